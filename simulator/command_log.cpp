@@ -1,0 +1,93 @@
+#include "command_log.h"
+
+#include <sys/time.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace orva::sim {
+
+bool CommandLog::Open(const std::string& path, std::string* error) {
+    Close();
+    file_ = std::fopen(path.c_str(), "a");
+    if (file_ == nullptr) {
+        *error = "cannot open log " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+void CommandLog::Close() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+}
+
+void CommandLog::Command(const std::string& received) {
+    WriteLine("rx " + Quote(MaskPassword(received)));
+}
+
+void CommandLog::Event(const std::string& text) { WriteLine("-- " + text); }
+
+void CommandLog::WriteLine(const std::string& text) {
+    if (file_ == nullptr) return;
+    std::fprintf(file_, "%s %s\n", LocalTimestamp().c_str(), text.c_str());
+    // Flushed at once, so that a log followed live or read after a kill is complete.
+    std::fflush(file_);
+}
+
+std::string MaskPassword(const std::string& received) {
+    if (received.empty() || received[0] != 'L') return received;
+    std::string masked = received;
+    size_t end = masked.size();
+    while (end > 3 && (masked[end - 1] == '\r' || masked[end - 1] == '\n')) --end;
+    for (size_t i = 3; i < end; ++i) masked[i] = '*';
+    return masked;
+}
+
+std::string Quote(const std::string& text) {
+    std::string out = "\"";
+    for (char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            default:
+                if (c < 0x20 || c > 0x7E) {
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+                    out += hex;
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::string LocalTimestamp() {
+    struct timeval now;
+    gettimeofday(&now, nullptr);
+    struct tm local;
+    localtime_r(&now.tv_sec, &local);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%s.%03d", date, static_cast<int>(now.tv_usec / 1000 % 1000));
+    return stamp;
+}
+
+}  // namespace orva::sim

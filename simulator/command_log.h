@@ -1,0 +1,43 @@
+// The log of the commands that the simulated reader receives.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace orva::sim {
+
+// One line per entry: the local time in ISO-8601 form with milliseconds, then the entry. Commands
+// are written quoted, with C escapes for CR, LF and other unprintable bytes; the password digits
+// of a login are masked.
+class CommandLog {
+public:
+    CommandLog() = default;
+    CommandLog(const CommandLog&) = delete;
+    CommandLog& operator=(const CommandLog&) = delete;
+    ~CommandLog() { Close(); }
+
+    // Opens `path` for appending.
+    bool Open(const std::string& path, std::string* error);
+    void Close();
+
+    // `rx "R020505\r\n"`.
+    void Command(const std::string& received);
+    // `-- text`: something that happened to the reader, such as a tag change.
+    void Event(const std::string& text);
+
+private:
+    void WriteLine(const std::string& text);
+    FILE* file_ = nullptr;
+};
+
+// The command as it may be shown: a login's password digits (everything after "Lnn" up to the line
+// end) replaced by '*'.
+std::string MaskPassword(const std::string& received);
+
+// `text` quoted, with \r, \n, \t, \\, \" and \xNN for other bytes outside printable ASCII.
+std::string Quote(const std::string& text);
+
+// The current local time, e.g. 2025-01-31T14:05:09.123.
+std::string LocalTimestamp();
+
+}  // namespace orva::sim

@@ -1,0 +1,64 @@
+// What the reader answers: the protocol logic of the simulated reader, without any I/O or time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "fault.h"
+#include "tag.h"
+
+namespace orva::sim {
+
+// Replies are returned as the exact bytes to put on the line, CR LF included (or left out, or
+// replaced, as the current fault says). Not thread-safe: the owner serialises the calls.
+class ReaderModel {
+public:
+    ReaderModel(std::string versionLine, uint32_t seed);
+
+    void SetTag(std::optional<Tag> tag) { tag_ = std::move(tag); }
+    const std::optional<Tag>& tag() const { return tag_; }
+    void SetFault(Fault fault) { fault_ = fault; }
+    Fault fault() const { return fault_; }
+    void SetVersionLine(std::string line) { version_ = std::move(line); }
+
+    // A lone space: the wake-up string, which the reader ignores, or, while a stream runs, the
+    // stop string, which ends it (unless the fault is kIgnoreStop).
+    void OnSpace();
+
+    // A command line as received, its line end included. Returns the reply bytes, possibly none.
+    // "R02" and "R03" return the first line of the stream they start.
+    std::string OnLine(const std::string& received);
+
+    // True while an "R02"/"R03" stream runs.
+    bool Streaming() const { return streaming_; }
+
+    // The bytes of the next line of the running stream; built from the tag in the field now, so a
+    // tag that is swapped or removed changes the lines at once.
+    std::string NextStreamLine();
+
+    // Every host has closed the port: a stream ends (unless the fault is kIgnoreStop).
+    void OnClientGone();
+
+private:
+    std::string Reply(const std::string& text);
+    std::string StreamText();
+    std::string DataLine(int page);
+    std::string Garbage();
+    std::string Execute(const std::string& command);
+    std::string Write(const std::string& command);
+    std::string Login(const std::string& command);
+    std::string StartStream(const std::string& command);
+    char StatusFaultLetter() const;
+
+    std::string version_;
+    std::optional<Tag> tag_;
+    Fault fault_ = Fault::kNone;
+    bool streaming_ = false;
+    int streamPage_ = -1;  // -1: the stream's command was no valid frame
+    unsigned streamLines_ = 0;
+    std::mt19937 rng_;
+};
+
+}  // namespace orva::sim

@@ -1,0 +1,169 @@
+// A simulated RFID reader/writer on a pseudo-terminal.
+//
+// A host opens DevicePath() (or the link, see Options::linkPath) as it would open the serial
+// port of a real reader and talks the reader's line protocol with it:
+//
+//   " "                 wake-up string; ignored. While a stream runs it is the stop string.
+//   "R02ppPP\r\n"       stream of reply lines about page pp (given twice): the data line
+//   "R03ppPP\r\n"       (tag-type letter, page field, 16 data digits), "N" with no tag in the
+//                       field, "F" for a page the tag does not have. The stream runs until the
+//                       stop string, a new command line, or the last host closing the port.
+//   "Wpp<16 digits>\r\n" stores the digits, as given, in page pp: "W"; "N" with no tag; "F" for
+//                       a bad frame or a page the tag does not have.
+//   "Lnn<16 digits>\r\n" login with password nn (00 or 01): "L" when it matches, "P" when not,
+//                       "N" with no tag, "F" for a bad frame.
+//   "V\r\n"             the version line (Options::version).
+//   "Z\r\n"             reset: "Z"; ends a stream.
+//   anything else       "F".
+//
+// Every reply line ends with CR LF. The simulator runs its own thread; all public methods are
+// thread-safe.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "command_framer.h"
+#include "command_log.h"
+#include "device_link.h"
+#include "fault.h"
+#include "reader_model.h"
+#include "tag.h"
+
+namespace orva::sim {
+
+struct Options {
+    // Pace the output at 9600 baud, 10 bits a byte (about 1.04 ms a byte), as a real serial line
+    // would; otherwise replies go out as fast as the pseudo-terminal takes them.
+    bool paced = false;
+    // Time from the start of one stream line to the start of the next. A line never starts before
+    // the one before it has been written in full.
+    int lineIntervalMs = 15;
+    // When not empty: a symbolic link kept at this path to the device while the simulator runs.
+    std::string linkPath;
+    // When not empty: every command received is appended to this file (see CommandLog).
+    std::string logPath;
+    // The reply to "V\r\n". Any text; a real reader sends 13 characters.
+    std::string version = "VVL0101001234";
+    // The tag of the reader; in the field at start when tagPresent, else put there by
+    // ReinsertTag.
+    Tag tag = Tag::Default();
+    bool tagPresent = true;
+    Fault fault = Fault::kNone;
+    // Seed of the random bytes of Fault::kGarbage.
+    uint32_t seed = 1;
+};
+
+class ReaderSimulator {
+public:
+    // Unprocessed stream lines are not sent while this many bytes wait unread at the host's
+    // side, as a serial driver's input queue of that size would overflow and drop them.
+    static constexpr int kHostQueueLimit = 4096;
+
+    explicit ReaderSimulator(Options options = Options());
+    ReaderSimulator(const ReaderSimulator&) = delete;
+    ReaderSimulator& operator=(const ReaderSimulator&) = delete;
+    ~ReaderSimulator();
+
+    // Creates the pseudo-terminal (its host side already in raw mode at 9600 baud), the link and
+    // the log, and starts the reader's thread. False with a reason in `error` on failure.
+    bool Start(std::string* error);
+    // Ends the thread, closes the device, removes the link. Called by the destructor.
+    void Stop();
+
+    // The device the host opens, e.g. /dev/pts/5; empty before Start.
+    const std::string& DevicePath() const { return devicePath_; }
+    const std::string& LinkPath() const { return options_.linkPath; }
+
+    // The tag in the field. InsertTag replaces any tag there.
+    void InsertTag(Tag tag);
+    void RemoveTag();
+    // Puts the last tag back (with what was written to it), or a default tag if there never was
+    // one.
+    void ReinsertTag();
+    // Replaces the tag with a different one of the same type and passwords, whose pages all hold
+    // other data.
+    void SwapTag();
+    std::optional<Tag> CurrentTag() const;
+
+    void SetFault(Fault fault);
+    Fault CurrentFault() const;
+    void SetVersionLine(const std::string& line);
+
+    // Every command received, in order: lines with their line end ("R020505\r\n"), the wake-up
+    // and stop strings as " ". Passwords are kept as received (they are masked only in the log).
+    std::vector<std::string> ReceivedCommands() const;
+    void ClearReceivedCommands();
+    // Waits until at least `count` commands have been received since the last clear; false on
+    // time-out.
+    bool WaitForCommands(size_t count, int timeoutMs) const;
+
+    // True while an "R02"/"R03" stream runs.
+    bool Streaming() const;
+
+    // How many times hosts hold the device open now (the simulator's own handle not counted).
+    int HostOpenCount() const;
+    // Waits until HostOpenCount() == count; false on time-out.
+    bool WaitForHostOpenCount(int count, int timeoutMs) const;
+
+    // True once Fault::kHangup has closed the device.
+    bool HungUp() const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void Run();
+    void Wake();
+    void ReadHostBytes(std::string* bytes);
+    void ReadOpenEvents();
+    void HandleCommand(const std::string& command);
+    void Enqueue(const std::string& bytes);
+    void SendStreamLineIfDue(Clock::time_point now);
+    void WriteOutput(Clock::time_point now);
+    int HostQueued() const;
+    Clock::time_point NextPacedByte() const;
+    int PollTimeoutMs(Clock::time_point now) const;
+    void HangUp();
+    void CloseDevice();
+    void LogEvent(const std::string& text);
+
+    Options options_;
+    std::string devicePath_;
+    int master_ = -1;
+    int slave_ = -1;  // kept open for the simulator's life, see Start
+    int watch_ = -1;  // inotify descriptor watching the device's opens and closes
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    std::thread thread_;
+    std::atomic<bool> stopping_{false};
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    ReaderModel model_;
+    Tag lastTag_;
+    unsigned nextSerial_ = 1;
+    std::vector<std::string> received_;
+    int hostOpens_ = 0;
+    bool hungUp_ = false;
+    CommandLog log_;
+    DeviceLink link_;
+
+    // Owned by the reader's thread.
+    CommandFramer framer_;
+    std::string output_;
+    Clock::time_point pacedStart_;
+    int64_t pacedSent_ = 0;  // bytes written since pacedStart_
+    bool hangupPending_ = false;
+    Clock::time_point hangupAt_;
+    Clock::time_point nextLineAt_;
+};
+
+}  // namespace orva::sim
