@@ -1,0 +1,40 @@
+#include "ORVA_RFIDCtrl.h"
+
+CORVA_RFIDCtrl::CORVA_RFIDCtrl() : CORVA_RFIDCtrl(SystemCommPlatform()) {}
+
+CORVA_RFIDCtrl::CORVA_RFIDCtrl(CommPlatform& platform)
+    : m_hPort(INVALID_HANDLE_VALUE),
+      m_sError(RFID_OK),
+      m_sReadCount(5),
+      m_sTagType(0),
+      m_bOnlyDifferent(TRUE),
+      m_szLastLine{},
+      m_szLastData{},
+      m_szPageHex{},
+      m_tLastDelivery(0),
+      m_bDelivered(false),
+      m_nPause(0),
+      m_pPlatform(&platform),
+      m_bPortLost(false) {}
+
+// A continuous reading the host never ended still holds its port; nothing is
+// sent to the reader.
+CORVA_RFIDCtrl::~CORVA_RFIDCtrl() { ClosePort(); }
+
+BOOL CORVA_RFIDCtrl::SetTagType(short sTagType) {
+    if (sTagType != 0 && sTagType != 1) return FALSE;
+    m_sTagType = sTagType;
+    return TRUE;
+}
+
+void CORVA_RFIDCtrl::SetReadCount(short sReadCount) { m_sReadCount = sReadCount; }
+
+void CORVA_RFIDCtrl::GetErrorMsgEng(BSTR* lpszMessage) {
+    SetSysString(lpszMessage, ErrorMessageEng(m_sError));
+}
+
+void CORVA_RFIDCtrl::GetErrorMsgGer(BSTR* lpszMessage) {
+    SetSysString(lpszMessage, ErrorMessageGer(m_sError));
+}
+
+void CORVA_RFIDCtrl::Deliver(BSTR* target, const char* data) { SetSysString(target, data); }

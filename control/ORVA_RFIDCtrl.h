@@ -1,0 +1,100 @@
+// CORVA_RFIDCtrl: the reader control. One object holds the serial port, the
+// last error, the two reader settings and the state of continuous reading.
+// Every dispatch method is one synchronous transaction on the serial line.
+//
+// The member functions are defined by subsystem: the object, its setters and
+// messages in control/, the serial operations in serial/, the line protocol
+// and the transactions in protocol/.
+#pragma once
+
+#include <cstdint>
+
+#include "comm_platform.h"
+#include "error_codes.h"
+#include "framework.h"
+
+class CORVA_RFIDCtrl : public COleControl {
+public:
+    // Capacity of a reply line (characters before CR LF) and of the version reply.
+    static constexpr std::uint32_t kLineCapacity = 255;
+    static constexpr std::uint32_t kVersionCapacity = 13;
+
+    CORVA_RFIDCtrl();
+    // A control that talks through another platform: a fake one in tests, or
+    // one that maps port numbers to other devices.
+    explicit CORVA_RFIDCtrl(CommPlatform& platform);
+    ~CORVA_RFIDCtrl() override;
+    CORVA_RFIDCtrl(const CORVA_RFIDCtrl&) = delete;
+    CORVA_RFIDCtrl& operator=(const CORVA_RFIDCtrl&) = delete;
+
+    // --- Dispatch methods -------------------------------------------------
+    BOOL SetTagType(short sTagType);
+    void SetReadCount(short sReadCount);
+    short InitReader(short sPort, short sPage, BOOL bOnlyDifferent, short sPause);
+    short ReadPage(BSTR* lpszPage);
+    void CloseReader();
+    short ReadPageWait(short sPort, short sPage, BSTR* lpszPage, short sTimeout);
+    short ReadPageOnce(short sPort, short sPage, BSTR* lpszPage);
+    short WritePage(short sPort, short sPage, const char* lpszPage);
+    short Login(short sPort, short bNo, const char* lpszPassword);
+    short GetVersion(short sPort, BSTR* lpszManufacturer, BSTR* lpszProductNo,
+                     BSTR* lpszVersionNo, BSTR* lpszSerialNo);
+    short Reset(short sPort);
+    void GetErrorMsgEng(BSTR* lpszMessage);
+    void GetErrorMsgGer(BSTR* lpszMessage);
+
+    // --- Serial operations ----------------------------------------------
+    short OpenPort(short sPort);
+    void ClosePort();
+    short WriteBytes(const void* bytes, std::uint32_t count);
+    short SendString(const char* text);
+    short ReadByte(unsigned char* place);
+    short ReadLine(char* buffer, std::uint32_t len);
+    short DrainInput();
+
+    // --- Line protocol ----------------------------------------------------
+    void PageToHex(short page, char out[3]) const;
+    BOOL IsValidPage(short page) const;
+    BOOL IsValidDataLine(const char* line, const char* pageHex) const;
+    BOOL IsValidHexData(const char* text) const;
+    // Wake-up string, pause, drain: the opening of a transaction.
+    short Preamble(std::uint32_t pauseMs);
+    // The read engine of ReadPageOnce, ReadPageWait and the verifying read.
+    short ReadPageCore(short sPort, short sPage, char* lpszData, BOOL bOnce, short sTimeout);
+
+    // --- State, for the host's tools and for tests ----------------------
+    HANDLE PortHandle() const { return m_hPort; }
+    bool HoldsPort() const { return m_hPort != INVALID_HANDLE_VALUE; }
+    short LastError() const { return m_sError; }
+    short ReadCount() const { return m_sReadCount; }
+    short TagType() const { return m_sTagType; }
+    BOOL OnlyDifferent() const { return m_bOnlyDifferent; }
+    const char* LastLine() const { return m_szLastLine; }
+    // The device of the open port vanished (a failed read, not a silent line).
+    bool PortLost() const { return m_bPortLost; }
+    CommPlatform& Platform() const { return *m_pPlatform; }
+
+    DECLARE_OLECONTROL_HOOKS()
+
+private:
+    short SetError(short code) { return m_sError = code; }
+    short ReadAttempt(const char* pageHex, int* lineCount, char* lpszData);
+    void Deliver(BSTR* target, const char* data);
+
+    HANDLE m_hPort;
+    short m_sError;
+    short m_sReadCount;
+    short m_sTagType;
+    BOOL m_bOnlyDifferent;
+    char m_szLastLine[kLineCapacity + 1];
+    char m_szLastData[kLineCapacity + 1];
+    char m_szPageHex[3];
+    // Interval mode: monotonic milliseconds of the last delivery, and whether
+    // there was one since InitReader (the first valid read is always delivered).
+    std::int64_t m_tLastDelivery;
+    bool m_bDelivered;
+    short m_nPause;
+
+    CommPlatform* m_pPlatform;
+    bool m_bPortLost;
+};

@@ -1,0 +1,76 @@
+// Continuous reading: InitReader starts the reader's stream of one page and
+// keeps the port open, ReadPage takes the next lines from it, CloseReader
+// closes the port.
+#include <cstring>
+
+#include "line_protocol.h"
+#include "ORVA_RFIDCtrl.h"
+
+short CORVA_RFIDCtrl::InitReader(short sPort, short sPage, BOOL bOnlyDifferent, short sPause) {
+    // Settings and history are taken before any check and stand also when
+    // the call then fails.
+    m_nPause = sPause;
+    m_bOnlyDifferent = bOnlyDifferent;
+    m_szLastLine[0] = '\0';
+    m_szLastData[0] = '\0';
+    m_tLastDelivery = 0;
+    m_bDelivered = false;
+    SetError(RFID_OK);
+
+    if (!IsValidPage(sPage)) return SetError(RFID_E_PAGE);
+    if (SetError(OpenPort(sPort)) != RFID_OK) return m_sError;
+    if (SetError(SendString(kWakeUpString)) != RFID_OK) return m_sError;
+    m_pPlatform->SleepMs(kWakeUpPauseMs);
+    if (SetError(DrainInput()) != RFID_OK) return m_sError;
+
+    PageToHex(sPage, m_szPageHex);
+    char command[kCommandBufferSize];
+    ComposePageCommand(command, kReadContinuousCommand, m_szPageHex);
+    // The port stays open whether the command went out or not.
+    return SetError(SendString(command));
+}
+
+short CORVA_RFIDCtrl::ReadPage(BSTR* lpszPage) {
+    char line[kLineCapacity + 1];
+    int count = 0;
+    for (;;) {
+        if (SetError(ReadLine(line, kLineCapacity)) != RFID_OK) return m_sError;
+
+        // The last line read lives across calls: the first line of a call is
+        // compared with the last line of the call before.
+        short verdict = RFID_OK;
+        if (SameLine(line, kReplyNoTag)) {
+            verdict = RFID_E_NOTAG;
+        } else if (SameLine(line, kReplyFailed)) {
+            verdict = RFID_E_COMMAND;
+        } else if (m_szLastLine[0] != '\0' && !SameLine(line, m_szLastLine)) {
+            verdict = RFID_E_NOTEQUAL;
+        }
+        SetError(verdict);
+        std::memcpy(m_szLastLine, line, sizeof line);
+        ++count;
+        if (verdict != RFID_OK) return verdict;
+        if (count >= m_sReadCount) break;
+    }
+
+    if (!IsValidDataLine(m_szLastLine, m_szPageHex)) return SetError(RFID_E_FORMAT);
+
+    if (m_bOnlyDifferent) {
+        if (SameLine(m_szLastLine, m_szLastData)) return SetError(RFID_E_EQUAL);
+        std::memcpy(m_szLastData, m_szLastLine, sizeof m_szLastData);
+        Deliver(lpszPage, m_szLastLine + 3);
+        return SetError(RFID_OK);
+    }
+
+    // Interval mode, on a monotonic clock: a clock set back cannot stall it.
+    const std::int64_t now = m_pPlatform->MonotonicMs();
+    if (m_bDelivered && now - m_tLastDelivery < static_cast<std::int64_t>(m_nPause) * 1000) {
+        return SetError(RFID_E_INTERVAL);
+    }
+    Deliver(lpszPage, m_szLastLine + 3);
+    m_tLastDelivery = m_pPlatform->MonotonicMs();
+    m_bDelivered = true;
+    return SetError(RFID_OK);
+}
+
+void CORVA_RFIDCtrl::CloseReader() { ClosePort(); }

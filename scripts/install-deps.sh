@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building and testing the project needs.
+# Does nothing when all of them are already there. Run as root on Debian 12.
+set -euo pipefail
+
+native_pkgs=(cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
+             g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686 xvfb xauth file)
+i386_pkgs=(wine wine32:i386)
+
+missing=()
+for p in "${native_pkgs[@]}" "${i386_pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -eq 0 ]; then
+  exit 0
+fi
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
+# wine32 comes from the i386 architecture.
+dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds every preset and runs every test: the native suite, the same suite
+# under AddressSanitizer + UndefinedBehaviorSanitizer, and the Windows control
+# end to end under wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+jobs=$(nproc)
+
+cmake --preset native >/dev/null
+cmake --build --preset native -j"$jobs"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$jobs"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j"$jobs"
+
+# The wine tests need the Windows build; they run from the native tree.
+ctest --preset native -j"$jobs"
+ctest --preset asan -j"$jobs" -LE wine

@@ -1,0 +1,53 @@
+// The platform seam: everything the control's logic needs from an operating
+// system. The seven comm calls mirror the Windows serial API the control was
+// designed on (build settings, open, apply settings, set time-outs, read,
+// write, close), plus a sleep and a monotonic clock.
+#pragma once
+
+#include <cstdint>
+
+#include "framework.h"
+
+// The settings record that BuildSettings fills from a settings text and
+// ApplySettings hands to the port. Its layout belongs to the platform.
+struct CommSettings {
+    alignas(8) unsigned char record[64];
+};
+
+// Time-outs in milliseconds, in the order of the Windows COMMTIMEOUTS record.
+struct CommTimeouts {
+    std::uint32_t ReadIntervalTimeout;
+    std::uint32_t ReadTotalTimeoutMultiplier;
+    std::uint32_t ReadTotalTimeoutConstant;
+    std::uint32_t WriteTotalTimeoutMultiplier;
+    std::uint32_t WriteTotalTimeoutConstant;
+};
+
+constexpr std::uint32_t kCommMaxDword = 0xFFFFFFFFu;
+
+class CommPlatform {
+public:
+    virtual ~CommPlatform() = default;
+
+    // Parses "COMn:9600,n,8,1" into settings that start out zeroed; false when
+    // the text is rejected.
+    virtual bool BuildSettings(const char* text, CommSettings* settings) = 0;
+    // Opens port number n for reading and writing, exclusively; returns
+    // INVALID_HANDLE_VALUE when the device is missing or in use.
+    virtual HANDLE Open(short port) = 0;
+    virtual bool ApplySettings(HANDLE port, const CommSettings& settings) = 0;
+    virtual bool SetTimeouts(HANDLE port, const CommTimeouts& timeouts) = 0;
+    // Reads at most count bytes under the installed time-outs. Returns false
+    // when the read call failed (on POSIX: the device is gone); true with
+    // *got == 0 when nothing arrived in time.
+    virtual bool Read(HANDLE port, void* buffer, std::uint32_t count, std::uint32_t* got) = 0;
+    virtual bool Write(HANDLE port, const void* bytes, std::uint32_t count, std::uint32_t* written) = 0;
+    virtual void Close(HANDLE port) = 0;
+
+    virtual void SleepMs(std::uint32_t ms) = 0;
+    // Milliseconds on a clock that never goes back.
+    virtual std::int64_t MonotonicMs() = 0;
+};
+
+// The process's real platform: kernel32 on Windows, termios on POSIX.
+CommPlatform& SystemCommPlatform();

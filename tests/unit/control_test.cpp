@@ -1,0 +1,59 @@
+#include "control_fixture.h"
+
+using ControlObjectTest = ControlTest;
+
+TEST_F(ControlObjectTest, NewControlHasItsDefaultsAndHoldsNoPort) {
+    EXPECT_EQ(control.LastError(), RFID_OK);
+    EXPECT_EQ(control.TagType(), 0);
+    EXPECT_EQ(control.ReadCount(), 5);
+    EXPECT_TRUE(control.OnlyDifferent());
+    EXPECT_FALSE(control.HoldsPort());
+    EXPECT_EQ(control.PortHandle(), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(fake.opens, 0);
+}
+
+TEST_F(ControlObjectTest, SetTagTypeAcceptsOnlyZeroAndOne) {
+    EXPECT_TRUE(control.SetTagType(1));
+    EXPECT_EQ(control.TagType(), 1);
+    for (short rejected : {short(2), short(-1), short(32767)}) {
+        EXPECT_FALSE(control.SetTagType(rejected));
+        EXPECT_EQ(control.TagType(), 1);
+    }
+    EXPECT_TRUE(control.SetTagType(0));
+    EXPECT_EQ(control.TagType(), 0);
+}
+
+TEST_F(ControlObjectTest, SetReadCountStoresAnyValue) {
+    for (short count : {short(0), short(-3), short(100), short(1)}) {
+        control.SetReadCount(count);
+        EXPECT_EQ(control.ReadCount(), count);
+    }
+}
+
+TEST_F(ControlObjectTest, SettersAndCloseReaderLeaveTheLastError) {
+    ASSERT_EQ(control.WritePage(1, 40, "0123456789ABCDEF"), RFID_E_PAGE);
+    control.SetTagType(7);
+    control.SetTagType(1);
+    control.SetReadCount(-1);
+    control.CloseReader();
+    EXPECT_EQ(control.LastError(), RFID_E_PAGE);
+}
+
+TEST(ControlLifetime, DestroyingAControlClosesTheHeldPortAndSendsNothing) {
+    FakeCommPlatform fake;
+    {
+        CORVA_RFIDCtrl control(fake);
+        ASSERT_EQ(control.InitReader(1, 5, TRUE, 0), RFID_OK);
+        ASSERT_TRUE(fake.IsOpen());
+        fake.writes.clear();
+    }
+    EXPECT_FALSE(fake.IsOpen());
+    EXPECT_EQ(fake.closes, 1);
+    EXPECT_TRUE(fake.writes.empty());
+}
+
+TEST(ControlLifetime, DestroyingAnIdleControlClosesNothing) {
+    FakeCommPlatform fake;
+    { CORVA_RFIDCtrl control(fake); }
+    EXPECT_EQ(fake.closes, 0);
+}

@@ -1,0 +1,101 @@
+#include <new>
+#include <string>
+
+#include "control_fixture.h"
+
+class GetVersionTest : public ControlTest {
+protected:
+    short Ask(const std::string& reply) {
+        fake.onWrite = [this, reply](const std::string& w) {
+            if (w == "V\r\n") fake.FeedIn(reply, 2.0);
+        };
+        return control.GetVersion(1, &manufacturer, &product, &version, &serial);
+    }
+    bool Untouched() const {
+        return manufacturer.Utf8() == "m" && product.Utf8() == "p" && version.Utf8() == "v" &&
+               serial.Utf8() == "s";
+    }
+    HostString manufacturer{"m"}, product{"p"}, version{"v"}, serial{"s"};
+};
+
+TEST_F(GetVersionTest, SplitsTheVersionLineIntoItsFourFields) {
+    EXPECT_EQ(Ask("VABCD01021234\r\n"), RFID_OK);
+    EXPECT_EQ(manufacturer.Utf8(), "AB");
+    EXPECT_EQ(product.Utf8(), "CD");
+    EXPECT_EQ(version.Utf8(), "0102");
+    EXPECT_EQ(serial.Utf8(), "1234");
+    ASSERT_EQ(fake.writes.size(), 2u);
+    EXPECT_EQ(fake.writes[0].bytes, " ");
+    EXPECT_EQ(fake.writes[1].bytes, "V\r\n");
+    EXPECT_EQ(fake.sleeps, std::vector<std::uint32_t>{250});
+    EXPECT_FALSE(fake.IsOpen());
+}
+
+TEST_F(GetVersionTest, FieldsAreHandedOnAsTheyCame) {
+    EXPECT_EQ(Ask("V  x.1.2 a b \r\n"), RFID_OK);
+    EXPECT_EQ(manufacturer.Utf8(), "  ");
+    EXPECT_EQ(product.Utf8(), "x.");
+    EXPECT_EQ(version.Utf8(), "1.2 ");
+    EXPECT_EQ(serial.Utf8(), "a b ");
+}
+
+TEST_F(GetVersionTest, RepliesThatAreNoVersionLineLeaveTheStringsUntouched) {
+    const std::pair<std::string, short> cases[] = {
+        {"VABCD0102123\r\n", RFID_E_ANSWER},
+        {"VABCD010212345\r\n", RFID_E_BUFFER},
+        {"N\r\n", RFID_E_ANSWER},
+        {"F\r\n", RFID_E_ANSWER},
+        {"vABCD01021234\r\n", RFID_E_ANSWER},
+        {std::string("VAB\0D01021234\r\n", 15), RFID_E_ANSWER},
+        {"", RFID_E_READ},
+    };
+    for (const auto& c : cases) {
+        FakeCommPlatform platform;
+        CORVA_RFIDCtrl ctl(platform);
+        platform.onWrite = [&platform, &c](const std::string& w) {
+            if (w == "V\r\n") platform.FeedIn(c.first, 2.0);
+        };
+        HostString m("m"), p("p"), v("v"), s("s");
+        EXPECT_EQ(ctl.GetVersion(1, &m, &p, &v, &s), c.second) << c.first;
+        EXPECT_EQ(m.Utf8() + p.Utf8() + v.Utf8() + s.Utf8(), "mpvs") << c.first;
+        EXPECT_FALSE(platform.IsOpen());
+    }
+}
+
+TEST_F(GetVersionTest, AnUnopenablePortSendsNothing) {
+    fake.failOpen = true;
+    EXPECT_EQ(Ask("VABCD01021234\r\n"), RFID_E_PORTOPEN);
+    EXPECT_TRUE(fake.writes.empty());
+    EXPECT_TRUE(Untouched());
+}
+
+using ResetTest = ControlTest;
+
+TEST_F(ResetTest, SendsOnlyTheCommandAndIgnoresTheAnswer) {
+    const std::string answers[] = {"", "Z\r\n", std::string(400, 'x') + "\r\n", "garbage"};
+    for (const auto& answer : answers) {
+        FakeCommPlatform platform;
+        CORVA_RFIDCtrl ctl(platform);
+        platform.onWrite = [&platform, &answer](const std::string& w) {
+            if (w == "Z\r\n") platform.FeedIn(answer, 2.0);
+        };
+        ctl.SetTagType(1);
+        ctl.SetReadCount(9);
+        EXPECT_EQ(ctl.Reset(1), RFID_OK);
+        ASSERT_EQ(platform.writes.size(), 1u);
+        EXPECT_EQ(platform.writes[0].bytes, "Z\r\n");
+        EXPECT_TRUE(platform.sleeps.empty());
+        EXPECT_FALSE(platform.IsOpen());
+        EXPECT_EQ(ctl.TagType(), 1);
+        EXPECT_EQ(ctl.ReadCount(), 9);
+    }
+}
+
+TEST_F(ResetTest, FailuresOfOpenAndWrite) {
+    fake.failOpen = true;
+    EXPECT_EQ(control.Reset(1), RFID_E_PORTOPEN);
+    fake.failOpen = false;
+    fake.failWrites = true;
+    EXPECT_EQ(control.Reset(1), RFID_E_WRITE);
+    EXPECT_FALSE(fake.IsOpen());
+}

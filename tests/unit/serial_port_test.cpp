@@ -1,0 +1,231 @@
+#include <cstring>
+#include <string>
+
+#include "control_fixture.h"
+
+class SerialPortTest : public ControlTest {
+protected:
+    void Open() { ASSERT_EQ(control.OpenPort(1), RFID_OK); }
+    short ReadLine(std::uint32_t capacity = CORVA_RFIDCtrl::kLineCapacity) {
+        std::memset(line, '#', sizeof line);
+        return control.ReadLine(line, capacity);
+    }
+    char line[300];
+};
+
+TEST_F(SerialPortTest, OpenPortFormatsTheSettingsAndInstallsTheNormalRegime) {
+    Open();
+    EXPECT_TRUE(control.HoldsPort());
+    EXPECT_EQ(fake.settingsTexts.back(), "COM1:9600,n,8,1");
+    ASSERT_EQ(fake.timeoutsSet.size(), 1u);
+    const CommTimeouts& t = fake.timeoutsSet[0];
+    EXPECT_EQ(t.ReadIntervalTimeout, kCommMaxDword);
+    EXPECT_EQ(t.ReadTotalTimeoutMultiplier, kCommMaxDword);
+    EXPECT_EQ(t.ReadTotalTimeoutConstant, 150u);
+    EXPECT_EQ(t.WriteTotalTimeoutMultiplier, 150u);
+    EXPECT_EQ(t.WriteTotalTimeoutConstant, 150u);
+}
+
+TEST_F(SerialPortTest, SettingsTextHoldsEveryPortNumber) {
+    control.OpenPort(-32768);
+    EXPECT_EQ(fake.settingsTexts.back(), "COM-32768:9600,n,8,1");
+}
+
+TEST_F(SerialPortTest, EveryFailureOfOpenPortLeavesNoPortOpen) {
+    struct Case {
+        const char* what;
+        void (*arrange)(FakeCommPlatform&);
+        short expected;
+    };
+    const Case cases[] = {
+        {"settings text rejected", [](FakeCommPlatform& f) { f.failBuildSettings = true; }, RFID_E_PORTPARAMS},
+        {"device missing or in use", [](FakeCommPlatform& f) { f.failOpen = true; }, RFID_E_PORTOPEN},
+        {"settings refused", [](FakeCommPlatform& f) { f.failApplySettings = true; }, RFID_E_PORTOPEN},
+        {"time-outs refused", [](FakeCommPlatform& f) { f.failSetTimeoutsCall = 1; }, RFID_E_PORTPARAMS},
+    };
+    for (const Case& c : cases) {
+        FakeCommPlatform platform;
+        c.arrange(platform);
+        CORVA_RFIDCtrl ctl(platform);
+        EXPECT_EQ(ctl.OpenPort(3), c.expected) << c.what;
+        EXPECT_FALSE(ctl.HoldsPort()) << c.what;
+        EXPECT_FALSE(platform.IsOpen()) << c.what;
+    }
+}
+
+TEST_F(SerialPortTest, OpenPortWhileHoldingAPortClosesItFirst) {
+    Open();
+    Open();
+    EXPECT_EQ(fake.opens, 2);
+    EXPECT_EQ(fake.closes, 1);
+}
+
+TEST_F(SerialPortTest, ClosePortIsHarmlessWithoutAPort) {
+    control.ClosePort();
+    Open();
+    control.ClosePort();
+    control.ClosePort();
+    EXPECT_EQ(fake.closes, 1);
+    EXPECT_FALSE(control.HoldsPort());
+}
+
+TEST_F(SerialPortTest, OperationsWithoutAPortReportNoHandle) {
+    unsigned char b = 0;
+    EXPECT_EQ(control.WriteBytes("x", 1), RFID_E_NOHANDLE);
+    EXPECT_EQ(control.SendString("x"), RFID_E_NOHANDLE);
+    EXPECT_EQ(control.ReadByte(&b), RFID_E_NOHANDLE);
+    EXPECT_EQ(ReadLine(), RFID_E_NOHANDLE);
+    EXPECT_EQ(control.DrainInput(), RFID_E_PORTPARAMS);
+    EXPECT_TRUE(fake.writes.empty());
+}
+
+TEST_F(SerialPortTest, WritesGoOutWholeAndAFailedWriteKeepsThePortOpen) {
+    Open();
+    EXPECT_EQ(control.SendString("R020505\r\n"), RFID_OK);
+    EXPECT_EQ(control.SendString(""), RFID_OK);
+    EXPECT_EQ(fake.Written(), "R020505\r\n");
+    fake.failWrites = true;
+    EXPECT_EQ(control.SendString("V\r\n"), RFID_E_WRITE);
+    EXPECT_TRUE(control.HoldsPort());
+}
+
+TEST_F(SerialPortTest, ReadLineFraming) {
+    struct Case {
+        std::string bytes;
+        std::uint32_t capacity;
+        short expected;
+        std::string line;
+    };
+    const std::string thirteen = "ABCDEFGHIJKLM";
+    const Case cases[] = {
+        {"\r\n", 255, RFID_OK, ""},
+        {"AB\rC\r\n", 255, RFID_OK, "AB\rC"},
+        {"AB\nC\r\n", 255, RFID_OK, "AB\nC"},
+        {"\nAB\r\n", 255, RFID_OK, "\nAB"},
+        {"AB\r\r\n", 255, RFID_OK, "AB\r"},
+        {thirteen + "\r\n", 13, RFID_OK, thirteen},
+        {thirteen + "N\r\n", 13, RFID_E_BUFFER, ""},
+        {thirteen + "N\n", 13, RFID_OK, thirteen},
+        {std::string(255, 'x') + "\r\n", 255, RFID_OK, std::string(255, 'x')},
+        {std::string(256, 'x') + "\r\n", 255, RFID_E_BUFFER, ""},
+    };
+    for (const Case& c : cases) {
+        FakeCommPlatform platform;
+        CORVA_RFIDCtrl ctl(platform);
+        ASSERT_EQ(ctl.OpenPort(1), RFID_OK);
+        platform.FeedIn(c.bytes);
+        char buffer[300];
+        std::memset(buffer, '#', sizeof buffer);
+        EXPECT_EQ(ctl.ReadLine(buffer, c.capacity), c.expected) << c.bytes;
+        if (c.expected == RFID_OK) {
+            EXPECT_EQ(std::string(buffer), c.line);
+        }
+        // Nothing is written beyond the capacity and its NUL.
+        EXPECT_EQ(buffer[c.capacity + 1], '#');
+    }
+}
+
+TEST_F(SerialPortTest, OverflowDropsTheByteAndLeavesTheRestUnread) {
+    Open();
+    fake.FeedIn("ABCDEFGHIJKLMN\r\nnext\r\n");
+    EXPECT_EQ(ReadLine(13), RFID_E_BUFFER);
+    unsigned char b = 0;
+    ASSERT_EQ(control.ReadByte(&b), RFID_OK);
+    EXPECT_EQ(b, '\n');
+    EXPECT_EQ(ReadLine(), RFID_OK);
+    EXPECT_STREQ(line, "next");
+}
+
+TEST_F(SerialPortTest, ReadLineConsumesNothingAfterItsLf) {
+    Open();
+    fake.FeedIn("G05\r\nrest");
+    ASSERT_EQ(ReadLine(), RFID_OK);
+    EXPECT_EQ(fake.Pending(), 4u);
+}
+
+TEST_F(SerialPortTest, NormalRegimeWaits150msPerByte) {
+    Open();
+    fake.FeedIn("AB", 0.0);
+    fake.FeedIn("C\r\n", 151.0);
+    EXPECT_EQ(ReadLine(), RFID_E_READ);  // C comes 151 ms after B
+    EXPECT_EQ(fake.Pending(), 3u);
+
+    FakeCommPlatform platform;
+    CORVA_RFIDCtrl ctl(platform);
+    ASSERT_EQ(ctl.OpenPort(1), RFID_OK);
+    platform.FeedIn("A", 0.0);
+    platform.FeedIn("B\r\n", 140.0);
+    char buffer[256];
+    const double start = platform.NowMs();
+    EXPECT_EQ(ctl.ReadLine(buffer, 255), RFID_OK);
+    EXPECT_STREQ(buffer, "AB");
+    EXPECT_NEAR(platform.NowMs() - start, 140.0, 0.01);
+}
+
+TEST_F(SerialPortTest, ALineThatStopsHalfwayFailsAfterOneTimeout) {
+    Open();
+    fake.FeedIn("G05AB");
+    const double start = fake.NowMs();
+    EXPECT_EQ(ReadLine(), RFID_E_READ);
+    EXPECT_NEAR(fake.NowMs() - start, 150.0, 0.01);
+    EXPECT_TRUE(control.HoldsPort());
+    EXPECT_FALSE(control.PortLost());
+}
+
+TEST_F(SerialPortTest, AVanishedDeviceIsAFailedReadAtOnceAndIsRemembered) {
+    Open();
+    fake.FeedIn("G0");
+    fake.hangUpAtUs = fake.NowUs() + 2000;
+    const double start = fake.NowMs();
+    EXPECT_EQ(ReadLine(), RFID_E_READ);
+    EXPECT_LT(fake.NowMs() - start, 10.0);
+    EXPECT_TRUE(control.PortLost());
+    Open();
+    EXPECT_FALSE(control.PortLost());
+}
+
+TEST_F(SerialPortTest, DrainOnASilentLineTakes12msAndRestoresTheNormalRegime) {
+    Open();
+    const double start = fake.NowMs();
+    EXPECT_EQ(control.DrainInput(), RFID_OK);
+    EXPECT_NEAR(fake.NowMs() - start, 12.0, 0.01);
+    ASSERT_EQ(fake.timeoutsSet.size(), 3u);
+    EXPECT_EQ(fake.timeoutsSet[1].ReadTotalTimeoutConstant, 12u);
+    EXPECT_EQ(fake.timeoutsSet[1].WriteTotalTimeoutConstant, 0u);
+    EXPECT_EQ(fake.timeoutsSet[2].ReadTotalTimeoutConstant, 150u);
+    // The next read waits the normal 150 ms again.
+    unsigned char b = 0;
+    const double before = fake.NowMs();
+    EXPECT_EQ(control.ReadByte(&b), RFID_E_READ);
+    EXPECT_NEAR(fake.NowMs() - before, 150.0, 0.01);
+}
+
+TEST_F(SerialPortTest, DrainDiscardsInputThatKeepsComingWithShortGaps) {
+    Open();
+    fake.FeedIn(std::string(40, 'x'), 0.0, 10.0);  // 40 bytes, 10 ms apart
+    fake.FeedIn("late", 390.0 + 13.0);               // after a 13 ms gap
+    EXPECT_EQ(control.DrainInput(), RFID_OK);
+    EXPECT_EQ(fake.Pending(), 4u);
+}
+
+TEST_F(SerialPortTest, DrainGivesUpAfterOneSecondOfContinuousInput) {
+    Open();
+    fake.FeedIn(std::string(1000, 'x'), 0.0, 5.0);  // five seconds of input
+    const double start = fake.NowMs();
+    EXPECT_EQ(control.DrainInput(), RFID_OK);
+    EXPECT_NEAR(fake.NowMs() - start, 1000.0, 10.0);
+    EXPECT_GT(fake.Pending(), 0u);
+    EXPECT_EQ(fake.timeoutsSet.back().ReadTotalTimeoutConstant, 150u);
+}
+
+TEST_F(SerialPortTest, DrainThatCannotSetItsRegimeClosesThePort) {
+    for (int failing : {2, 3}) {  // the drain regime, or the normal one after it
+        FakeCommPlatform platform;
+        platform.failSetTimeoutsCall = failing;
+        CORVA_RFIDCtrl ctl(platform);
+        ASSERT_EQ(ctl.OpenPort(1), RFID_OK);
+        EXPECT_EQ(ctl.DrainInput(), RFID_E_PORTPARAMS) << failing;
+        EXPECT_FALSE(ctl.HoldsPort());
+        EXPECT_FALSE(platform.IsOpen());
+    }
+}
