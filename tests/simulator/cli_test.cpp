@@ -1,0 +1,148 @@
+// The orva-rfid-sim command, run as a child process.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pty_client.h"
+
+namespace {
+
+using orva::sim::testing::PtyClient;
+using Result = PtyClient::Result;
+
+class SimulatorProcess {
+public:
+    explicit SimulatorProcess(const std::vector<std::string>& args) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            // Usage messages of the error cases would only clutter the test's output.
+            const int null = open("/dev/null", O_WRONLY);
+            if (null >= 0) dup2(null, 2);
+            close(in[1]);
+            close(out[0]);
+            std::vector<char*> argv{const_cast<char*>(ORVA_RFID_SIM_PATH)};
+            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        stdin_ = in[1];
+        stdout_ = fdopen(out[0], "r");
+    }
+    ~SimulatorProcess() {
+        CloseStdin();
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (stdout_) fclose(stdout_);
+    }
+
+    std::string ReadLine() {
+        char buffer[512];
+        if (!stdout_ || !fgets(buffer, sizeof buffer, stdout_)) return std::string();
+        std::string line = buffer;
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        return line;
+    }
+    void Control(const std::string& line) {
+        const std::string text = line + "\n";
+        ASSERT_EQ(write(stdin_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    void CloseStdin() {
+        if (stdin_ >= 0) close(stdin_);
+        stdin_ = -1;
+    }
+    bool Running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+    // The exit status after `signal` (0: none, just wait).
+    int Finish(int signal) {
+        if (signal != 0) kill(pid_, signal);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int stdin_ = -1;
+    FILE* stdout_ = nullptr;
+    bool exited_ = false;
+};
+
+std::string Transact(PtyClient& client, const std::string& command) {
+    client.WakeUp();
+    client.Send(command);
+    std::string line;
+    if (client.ReadLine(&line) != Result::kLine) return "(no reply)";
+    return line;
+}
+
+TEST(SimulatorCommandTest, RunsUntilSignalledAndFollowsControlLines) {
+    char dir[] = "/tmp/orva-sim-cli-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string link = std::string(dir) + "/reader";
+    SimulatorProcess sim({"--link", link, "--no-tag", "--tag-type", "1", "--version-line",
+                          "VAB01020304XY"});
+    const std::string banner = sim.ReadLine();
+    EXPECT_EQ(banner.rfind("orva-rfid-sim: reader on /dev/pts/", 0), 0u) << banner;
+    EXPECT_NE(banner.find("(link " + link + ")"), std::string::npos) << banner;
+    {
+        PtyClient client(link);
+        ASSERT_TRUE(client.IsOpen());
+        EXPECT_EQ(Transact(client, "V\r\n"), "VAB01020304XY");
+        EXPECT_EQ(Transact(client, "R020000\r\n"), "N");
+        client.Send(" ");
+    }
+    sim.Control("tag on");
+    EXPECT_EQ(sim.ReadLine(), "orva-rfid-sim: tag on");
+    // The end of standard input does not end the simulator.
+    sim.CloseStdin();
+    {
+        PtyClient client(link);
+        ASSERT_TRUE(client.IsOpen());
+        EXPECT_EQ(Transact(client, "R020F0F\r\n").substr(0, 3), "I0F");
+        client.Send(" ");
+    }
+    EXPECT_TRUE(sim.Running());
+    EXPECT_EQ(sim.Finish(SIGTERM), 0);
+    struct stat st;
+    EXPECT_NE(lstat(link.c_str(), &st), 0) << "the link must be gone";
+    rmdir(dir);
+}
+
+TEST(SimulatorCommandTest, QuitEndsCleanly) {
+    SimulatorProcess sim({"--fault", "status-p"});
+    sim.ReadLine();
+    sim.Control("quit");
+    EXPECT_EQ(sim.Finish(0), 0);
+}
+
+TEST(SimulatorCommandTest, UsageErrorsExitWith64) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--tag-type", "2"},
+             {"--fault", "sometimes"},
+             {"--password0", "0123"},
+             {"--link"},
+             {"--bogus"}}) {
+        SimulatorProcess sim(args);
+        EXPECT_EQ(sim.Finish(0), 64) << args[0];
+    }
+}
+
+}  // namespace
