@@ -13,7 +13,7 @@ namespace orva::sim {
 // an LF is reported as it stands, so that a runaway host cannot make the reader buffer without
 // bound.
 class CommandFramer {
-public:
+  public:
     static constexpr size_t kMaxLine = 64;
 
     // Adds received bytes; appends every command they complete to `commands`.
@@ -22,7 +22,7 @@ public:
     // Forgets a partly received line (the host closed the port in the middle of it).
     void Reset() { pending_.clear(); }
 
-private:
+  private:
     std::string pending_;
 };
 

@@ -86,7 +86,8 @@ std::string LocalTimestamp() {
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%s.%03d", date, static_cast<int>(now.tv_usec / 1000 % 1000));
+    std::snprintf(stamp, sizeof stamp, "%s.%03d", date,
+                  static_cast<int>(now.tv_usec / 1000 % 1000));
     return stamp;
 }
 

@@ -10,7 +10,7 @@ namespace orva::sim {
 // are written quoted, with C escapes for CR, LF and other unprintable bytes; the password digits
 // of a login are masked.
 class CommandLog {
-public:
+  public:
     CommandLog() = default;
     CommandLog(const CommandLog&) = delete;
     CommandLog& operator=(const CommandLog&) = delete;
@@ -25,7 +25,7 @@ public:
     // `-- text`: something that happened to the reader, such as a tag change.
     void Event(const std::string& text);
 
-private:
+  private:
     void WriteLine(const std::string& text);
     FILE* file_ = nullptr;
 };

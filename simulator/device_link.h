@@ -6,7 +6,7 @@
 namespace orva::sim {
 
 class DeviceLink {
-public:
+  public:
     DeviceLink() = default;
     DeviceLink(const DeviceLink&) = delete;
     DeviceLink& operator=(const DeviceLink&) = delete;
@@ -20,7 +20,7 @@ public:
     // the name over since).
     void Remove();
 
-private:
+  private:
     std::string path_;
     std::string target_;
 };

@@ -10,12 +10,18 @@ struct FaultEntry {
 };
 
 constexpr FaultEntry kFaults[] = {
-    {Fault::kNone, "none"},           {Fault::kSilence, "silence"},
-    {Fault::kGarbage, "garbage"},     {Fault::kOverlong, "overlong"},
-    {Fault::kDiffering, "differing"}, {Fault::kLowercase, "lowercase"},
-    {Fault::kWrongPage, "wrong-page"}, {Fault::kStatusN, "status-n"},
-    {Fault::kStatusF, "status-f"},    {Fault::kStatusP, "status-p"},
-    {Fault::kNoCrLf, "no-crlf"},      {Fault::kIgnoreStop, "ignore-stop"},
+    {Fault::kNone, "none"},
+    {Fault::kSilence, "silence"},
+    {Fault::kGarbage, "garbage"},
+    {Fault::kOverlong, "overlong"},
+    {Fault::kDiffering, "differing"},
+    {Fault::kLowercase, "lowercase"},
+    {Fault::kWrongPage, "wrong-page"},
+    {Fault::kStatusN, "status-n"},
+    {Fault::kStatusF, "status-f"},
+    {Fault::kStatusP, "status-p"},
+    {Fault::kNoCrLf, "no-crlf"},
+    {Fault::kIgnoreStop, "ignore-stop"},
     {Fault::kHangup, "hangup"},
 };
 

@@ -66,7 +66,8 @@ void ReaderModel::OnClientGone() {
 std::string ReaderModel::OnLine(const std::string& received) {
     // Any command line ends a stream that is still running, also one that ignored the stop string.
     streaming_ = false;
-    const bool framed = received.size() >= 2 && received.compare(received.size() - 2, 2, "\r\n") == 0;
+    const bool framed =
+        received.size() >= 2 && received.compare(received.size() - 2, 2, "\r\n") == 0;
     const std::string command = framed ? received.substr(0, received.size() - 2) : std::string();
     const char status = StatusFaultLetter();
     if (status != 0) {

@@ -14,7 +14,7 @@ namespace orva::sim {
 // Replies are returned as the exact bytes to put on the line, CR LF included (or left out, or
 // replaced, as the current fault says). Not thread-safe: the owner serialises the calls.
 class ReaderModel {
-public:
+  public:
     ReaderModel(std::string versionLine, uint32_t seed);
 
     void SetTag(std::optional<Tag> tag) { tag_ = std::move(tag); }
@@ -41,7 +41,7 @@ public:
     // Every host has closed the port: a stream ends (unless the fault is kIgnoreStop).
     void OnClientGone();
 
-private:
+  private:
     std::string Reply(const std::string& text);
     std::string StreamText();
     std::string DataLine(int page);

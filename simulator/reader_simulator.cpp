@@ -247,8 +247,7 @@ void ReaderSimulator::Run() {
     while (!stopping_) {
         const Clock::time_point now = Clock::now();
         const bool paced = options_.paced;
-        const bool wantWrite =
-            !output_.empty() && (!paced || now >= NextPacedByte());
+        const bool wantWrite = !output_.empty() && (!paced || now >= NextPacedByte());
         pollfd fds[3] = {
             {wakeRead_, POLLIN, 0},
             {watch_, POLLIN, 0},

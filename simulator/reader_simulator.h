@@ -63,7 +63,7 @@ struct Options {
 };
 
 class ReaderSimulator {
-public:
+  public:
     // Unprocessed stream lines are not sent while this many bytes wait unread at the host's
     // side, as a serial driver's input queue of that size would overflow and drop them.
     static constexpr int kHostQueueLimit = 4096;
@@ -117,7 +117,7 @@ public:
     // True once Fault::kHangup has closed the device.
     bool HungUp() const;
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
 
     void Run();

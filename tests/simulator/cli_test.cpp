@@ -20,7 +20,7 @@ using orva::sim::testing::PtyClient;
 using Result = PtyClient::Result;
 
 class SimulatorProcess {
-public:
+  public:
     explicit SimulatorProcess(const std::vector<std::string>& args) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
@@ -78,7 +78,7 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     int stdin_ = -1;
     FILE* stdout_ = nullptr;
@@ -97,8 +97,8 @@ TEST(SimulatorCommandTest, RunsUntilSignalledAndFollowsControlLines) {
     char dir[] = "/tmp/orva-sim-cli-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string link = std::string(dir) + "/reader";
-    SimulatorProcess sim({"--link", link, "--no-tag", "--tag-type", "1", "--version-line",
-                          "VAB01020304XY"});
+    SimulatorProcess sim(
+        {"--link", link, "--no-tag", "--tag-type", "1", "--version-line", "VAB01020304XY"});
     const std::string banner = sim.ReadLine();
     EXPECT_EQ(banner.rfind("orva-rfid-sim: reader on /dev/pts/", 0), 0u) << banner;
     EXPECT_NE(banner.find("(link " + link + ")"), std::string::npos) << banner;
@@ -134,12 +134,12 @@ TEST(SimulatorCommandTest, QuitEndsCleanly) {
 }
 
 TEST(SimulatorCommandTest, UsageErrorsExitWith64) {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--tag-type", "2"},
-             {"--fault", "sometimes"},
-             {"--password0", "0123"},
-             {"--link"},
-             {"--bogus"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--tag-type", "2"},
+                                               {"--fault", "sometimes"},
+                                               {"--password0", "0123"},
+                                               {"--link"},
+                                               {"--bogus"}}) {
         SimulatorProcess sim(args);
         EXPECT_EQ(sim.Finish(0), 64) << args[0];
     }

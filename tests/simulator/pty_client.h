@@ -15,7 +15,7 @@
 namespace orva::sim::testing {
 
 class PtyClient {
-public:
+  public:
     enum class Result { kLine, kSilent, kGone };
 
     explicit PtyClient(const std::string& path) {
@@ -50,7 +50,8 @@ public:
 
     // False when the bytes could not all be written.
     bool Send(const std::string& text) {
-        return fd_ >= 0 && write(fd_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        return fd_ >= 0 &&
+               write(fd_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     }
 
     // Reads one byte, waiting at most `timeoutMs`.
@@ -105,7 +106,7 @@ public:
         Drain(50);
     }
 
-private:
+  private:
     int fd_ = -1;
 };
 

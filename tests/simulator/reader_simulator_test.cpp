@@ -49,10 +49,8 @@ std::string TempDir() {
 }
 
 class SimulatorTest : public ::testing::Test {
-protected:
-    SimulatorTest() {
-        options_.tag.passwords = {kPassword0, kPassword1};
-    }
+  protected:
+    SimulatorTest() { options_.tag.passwords = {kPassword0, kPassword1}; }
 
     void StartSimulator() {
         sim_ = std::make_unique<ReaderSimulator>(options_);
@@ -138,15 +136,14 @@ TEST_P(StreamLineTest, FirstLineFollowsTagAndPage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, StreamLineTest,
-    ::testing::Values(StreamCase{"type0_first_page", 0, true, 0, "G00"},
-                      StreamCase{"type0_last_page", 0, true, 31, "G1F"},
-                      StreamCase{"type0_beyond_last_page", 0, true, 32, "F"},
-                      StreamCase{"type1_last_page", 1, true, 15, "I0F"},
-                      StreamCase{"type1_beyond_last_page", 1, true, 16, "F"},
-                      StreamCase{"no_tag", 0, false, 5, "N"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, StreamLineTest,
+                         ::testing::Values(StreamCase{"type0_first_page", 0, true, 0, "G00"},
+                                           StreamCase{"type0_last_page", 0, true, 31, "G1F"},
+                                           StreamCase{"type0_beyond_last_page", 0, true, 32, "F"},
+                                           StreamCase{"type1_last_page", 1, true, 15, "I0F"},
+                                           StreamCase{"type1_beyond_last_page", 1, true, 16, "F"},
+                                           StreamCase{"no_tag", 0, false, 5, "N"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ReplyCase {
     const char* name;
@@ -180,7 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReplyCase{"login0_right", 0, true, Fault::kNone, "L000123456789ABCDEF", "L"},
         ReplyCase{"login1_right_in_lower_case", 0, true, Fault::kNone, "L01fedcba9876543210", "L"},
-        ReplyCase{"login_wrong_number_for_password", 0, true, Fault::kNone, "L01" "0123456789ABCDEF",
+        ReplyCase{"login_wrong_number_for_password", 0, true, Fault::kNone,
+                  "L01"
+                  "0123456789ABCDEF",
                   "P"},
         ReplyCase{"login_no_tag", 0, false, Fault::kNone, "L000123456789ABCDEF", "N"},
         ReplyCase{"login_number_2", 0, true, Fault::kNone, "L020123456789ABCDEF", "F"},
@@ -306,49 +305,51 @@ TEST_P(FaultTest, StreamShowsTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FaultTest,
-    ::testing::Values(
-        FaultCase{"differing", Fault::kDiffering, 63,
-                  [](const std::string& bytes, const std::string& correct) {
-                      const auto lines = Lines(bytes);
-                      ASSERT_EQ(lines.size(), 3u);
-                      EXPECT_EQ(lines[0], correct);
-                      EXPECT_NE(lines[1], lines[0]);
-                      EXPECT_EQ(lines[1].substr(0, 18), correct.substr(0, 18));
-                      EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(lines[1][18])));
-                      EXPECT_EQ(lines[2], correct);
-                  }},
-        FaultCase{"lowercase", Fault::kLowercase, 21,
-                  [](const std::string& bytes, const std::string& correct) {
-                      ASSERT_NE(Lower(correct.substr(3)), correct.substr(3));
-                      EXPECT_EQ(bytes, correct.substr(0, 3) + Lower(correct.substr(3)) + "\r\n");
-                  }},
-        FaultCase{"wrong_page", Fault::kWrongPage, 21,
-                  [](const std::string& bytes, const std::string& correct) {
-                      EXPECT_EQ(bytes, "G06" + correct.substr(3) + "\r\n");
-                  }},
-        FaultCase{"overlong", Fault::kOverlong, 600,
-                  [](const std::string& bytes, const std::string&) {
-                      const auto lines = Lines(bytes);
-                      ASSERT_GE(lines.size(), 1u);
-                      EXPECT_GT(lines[0].size(), 255u);
-                  }},
-        FaultCase{"no_crlf", Fault::kNoCrLf, 57,
-                  [](const std::string& bytes, const std::string& correct) {
-                      EXPECT_EQ(bytes, correct + correct + correct);
-                  }},
-        FaultCase{"garbage", Fault::kGarbage, 100,
-                  [](const std::string& bytes, const std::string&) {
-                      const auto lines = Lines(bytes);
-                      ASSERT_GE(lines.size(), 2u);
-                      for (const std::string& line : lines) {
-                          ASSERT_FALSE(line.empty());
-                          for (char c : line) EXPECT_GE(static_cast<unsigned char>(c), 0x80);
-                      }
-                  }},
-        FaultCase{"status_f", Fault::kStatusF, 9,
-                  [](const std::string& bytes, const std::string&) {
-                      EXPECT_EQ(bytes, "F\r\nF\r\nF\r\n");
-                  }}),
+    ::testing::Values(FaultCase{"differing", Fault::kDiffering, 63,
+                                [](const std::string& bytes, const std::string& correct) {
+                                    const auto lines = Lines(bytes);
+                                    ASSERT_EQ(lines.size(), 3u);
+                                    EXPECT_EQ(lines[0], correct);
+                                    EXPECT_NE(lines[1], lines[0]);
+                                    EXPECT_EQ(lines[1].substr(0, 18), correct.substr(0, 18));
+                                    EXPECT_TRUE(
+                                        std::isxdigit(static_cast<unsigned char>(lines[1][18])));
+                                    EXPECT_EQ(lines[2], correct);
+                                }},
+                      FaultCase{"lowercase", Fault::kLowercase, 21,
+                                [](const std::string& bytes, const std::string& correct) {
+                                    ASSERT_NE(Lower(correct.substr(3)), correct.substr(3));
+                                    EXPECT_EQ(bytes, correct.substr(0, 3) +
+                                                         Lower(correct.substr(3)) + "\r\n");
+                                }},
+                      FaultCase{"wrong_page", Fault::kWrongPage, 21,
+                                [](const std::string& bytes, const std::string& correct) {
+                                    EXPECT_EQ(bytes, "G06" + correct.substr(3) + "\r\n");
+                                }},
+                      FaultCase{"overlong", Fault::kOverlong, 600,
+                                [](const std::string& bytes, const std::string&) {
+                                    const auto lines = Lines(bytes);
+                                    ASSERT_GE(lines.size(), 1u);
+                                    EXPECT_GT(lines[0].size(), 255u);
+                                }},
+                      FaultCase{"no_crlf", Fault::kNoCrLf, 57,
+                                [](const std::string& bytes, const std::string& correct) {
+                                    EXPECT_EQ(bytes, correct + correct + correct);
+                                }},
+                      FaultCase{"garbage", Fault::kGarbage, 100,
+                                [](const std::string& bytes, const std::string&) {
+                                    const auto lines = Lines(bytes);
+                                    ASSERT_GE(lines.size(), 2u);
+                                    for (const std::string& line : lines) {
+                                        ASSERT_FALSE(line.empty());
+                                        for (char c : line)
+                                            EXPECT_GE(static_cast<unsigned char>(c), 0x80);
+                                    }
+                                }},
+                      FaultCase{"status_f", Fault::kStatusF, 9,
+                                [](const std::string& bytes, const std::string&) {
+                                    EXPECT_EQ(bytes, "F\r\nF\r\nF\r\n");
+                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SimulatorTest, SilenceAnswersNothing) {
@@ -451,7 +452,8 @@ TEST_F(SimulatorTest, LogHasATimestampedLineForEveryCommandAndMasksPasswords) {
         ASSERT_TRUE(std::regex_match(line, match, stamped)) << line;
         commands.push_back(match[1]);
     }
-    EXPECT_EQ(commands, (std::vector<std::string>{" ", "L01****************\\r\\n", " ", "V\\r\\n"}));
+    EXPECT_EQ(commands,
+              (std::vector<std::string>{" ", "L01****************\\r\\n", " ", "V\\r\\n"}));
     unlink(options_.logPath.c_str());
     rmdir(dir.c_str());
 }

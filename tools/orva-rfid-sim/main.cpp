@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
             break;
         }
         if (fds[0].revents & POLLIN) break;
-        if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+        if (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
             char buffer[256];
             const ssize_t n = read(0, buffer, sizeof buffer);
             if (n <= 0) {
@@ -203,7 +203,8 @@ int main(int argc, char** argv) {
             while (!quit && (newline = pending.find('\n')) != std::string::npos) {
                 std::string line = pending.substr(0, newline);
                 pending.erase(0, newline + 1);
-                while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+                while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+                    line.pop_back();
                 quit = !Control(line, &sim);
             }
             if (quit) break;
