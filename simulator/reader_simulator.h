@@ -64,8 +64,8 @@ struct Options {
 
 class ReaderSimulator {
   public:
-    // Unprocessed stream lines are not sent while this many bytes wait unread at the host's
-    // side, as a serial driver's input queue of that size would overflow and drop them.
+    // Stream lines are left out while this many bytes wait unread at the host's side, as a
+    // serial driver's input queue of that size would overflow and drop them.
     static constexpr int kHostQueueLimit = 4096;
 
     explicit ReaderSimulator(Options options = Options());
@@ -86,8 +86,7 @@ class ReaderSimulator {
     // The tag in the field. InsertTag replaces any tag there.
     void InsertTag(Tag tag);
     void RemoveTag();
-    // Puts the last tag back (with what was written to it), or a default tag if there never was
-    // one.
+    // Puts the last tag back, with what was written to it; at first that is Options::tag.
     void ReinsertTag();
     // Replaces the tag with a different one of the same type and passwords, whose pages all hold
     // other data.
