@@ -1,0 +1,40 @@
+// login: Login with a password read from standard input, never from the command line.
+#include <unistd.h>
+
+#include "commands.h"
+#include "interrupt.h"
+#include "password.h"
+#include "reader_connection.h"
+
+namespace orva::cli {
+
+namespace {
+constexpr int kExitInterrupted = 130;  // 128 + SIGINT, as a shell reports it
+}
+
+int RunLogin(const Options& options, Output& out) {
+    ReaderConnection reader;
+    std::string error;
+    if (!reader.Prepare(options, false, &error))
+        return out.ToolFailure("login", error, kExitNoReader);
+    CORVA_RFIDCtrl& control = reader.Control();
+
+    // Ctrl-C at the prompt must not leave the terminal without echo.
+    InstallInterruptHandlers();
+    SecretBuffer password;
+    if (ReadPassword(STDIN_FILENO, stderr, options.passwordNumber, &password) ==
+        PasswordStatus::kInterrupted) {
+        return out.ToolFailure("login", "interrupted", kExitInterrupted);
+    }
+    // The control judges the password number and the password's format.
+    const short code = control.Login(reader.Port(), options.passwordNumber, password.c_str());
+    password.Wipe();
+    if (code != RFID_OK) return out.Failure("login", control, code);
+
+    Record record("login");
+    record.Add("passwordNumber", static_cast<long>(options.passwordNumber));
+    out.Result(record, "logged in with password " + std::to_string(options.passwordNumber));
+    return RFID_OK;
+}
+
+}  // namespace orva::cli

@@ -1,0 +1,33 @@
+// orva-rfid: reads and writes pages of RFID tags through the reader control, from a shell.
+#include <signal.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "options.h"
+#include "output.h"
+
+int main(int argc, char** argv) {
+    using namespace orva::cli;
+    const ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "orva-rfid: %s\nTry 'orva-rfid --help'.\n", parsed.error.c_str());
+        return kExitUsage;
+    }
+    const Options& options = parsed.options;
+    if (options.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (options.showVersion) {
+        std::printf("orva-rfid %s\n", ORVA_RFID_VERSION);
+        return 0;
+    }
+    // A closed output pipe is noticed as a write error, so that watch still ends through
+    // CloseReader.
+    signal(SIGPIPE, SIG_IGN);
+    Output out(options, stdout, stderr);
+    return RunCommand(options, out);
+}

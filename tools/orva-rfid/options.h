@@ -1,0 +1,58 @@
+// The command line of orva-rfid: global options, one command and its arguments.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orva::cli {
+
+// Exit status of a usage error (unknown option or command, bad number).
+constexpr int kExitUsage = 64;
+
+enum class Command { kNone, kVersion, kRead, kWrite, kLogin, kWatch, kReset, kScan, kDemo };
+
+enum class Language { kEnglish, kGerman };
+
+// Where the reader is: the control's default port 1, a port number, a device path, or a
+// simulated reader started inside the tool.
+enum class PortKind { kDefault, kNumber, kPath, kSimulator };
+
+struct Options {
+    PortKind portKind = PortKind::kDefault;
+    short portNumber = 1;    // kNumber
+    std::string devicePath;  // kPath
+    short tagType = 0;
+    short readCount = 5;
+    Language language = Language::kEnglish;
+    bool json = false;
+    bool help = false;
+    bool showVersion = false;
+
+    Command command = Command::kNone;
+    // Page of read, write and watch; password number of login. Only their form is checked
+    // here: the control judges the range.
+    short page = 0;
+    short passwordNumber = 0;
+    // Data of write, passed to the control as given: the control judges its format.
+    std::string data;
+    std::optional<short> waitSeconds;   // read --wait
+    std::optional<short> everySeconds;  // watch --every
+    std::optional<long> count;          // watch --count
+    std::vector<std::string> scanDevices;
+};
+
+struct ParseResult {
+    Options options;
+    // Empty when the command line is well-formed; else what is wrong with it.
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+// Parses argv[1..argc-1]. Options may stand before or after the command; "--" ends them.
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+// The text of --help.
+const char* UsageText();
+
+}  // namespace orva::cli

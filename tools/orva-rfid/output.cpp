@@ -1,0 +1,228 @@
+#include "output.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <ctime>
+
+#include "host_string.h"
+
+namespace orva::cli {
+
+namespace {
+
+// Length of the valid UTF-8 sequence at text[i], or 0.
+std::size_t Utf8SequenceLength(const std::string& text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    std::uint32_t min = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        min = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        min = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    std::uint32_t code = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+std::string Hex2(unsigned value) {
+    static const char digits[] = "0123456789abcdef";
+    return std::string{digits[(value >> 4) & 0xF], digits[value & 0xF]};
+}
+
+}  // namespace
+
+std::string JsonString(const std::string& text) {
+    std::string json = "\"";
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const std::size_t length = Utf8SequenceLength(text, i);
+            if (length == 0) {
+                json += "\\ufffd";
+                ++i;
+            } else {
+                json.append(text, i, length);
+                i += length;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"':
+                json += "\\\"";
+                break;
+            case '\\':
+                json += "\\\\";
+                break;
+            case '\n':
+                json += "\\n";
+                break;
+            case '\r':
+                json += "\\r";
+                break;
+            case '\t':
+                json += "\\t";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    json += "\\u00" + Hex2(c);
+                } else {
+                    json += static_cast<char>(c);
+                }
+        }
+        ++i;
+    }
+    return json + "\"";
+}
+
+std::string Printable(const std::string& text) {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const unsigned char next =
+            i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (c < 0x20 || c == 0x7F) {
+            shown += "\\x" + Hex2(c);
+        } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            // A C1 control character, which terminals also obey.
+            shown += "\\x" + Hex2(next);
+            ++i;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
+}
+
+std::string LocalIsoTime(std::chrono::system_clock::time_point when) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() %
+        1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char stamp[40];
+    char offset[8];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
+    std::strftime(offset, sizeof offset, "%z", &local);  // +0100
+    std::string text = stamp;
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(millis < 0 ? 0 : millis));
+    text += fraction;
+    const std::string zone = offset;
+    text += zone.size() == 5 ? zone.substr(0, 3) + ":" + zone.substr(3) : zone;
+    return text;
+}
+
+Record::Record(const char* command) { Add("command", command); }
+
+Record& Record::Add(const char* key, const std::string& value) {
+    m_members.emplace_back(key, JsonString(value));
+    return *this;
+}
+
+Record& Record::Add(const char* key, long value) {
+    m_members.emplace_back(key, std::to_string(value));
+    return *this;
+}
+
+std::string Record::Json() const {
+    std::string json = "{";
+    for (std::size_t i = 0; i < m_members.size(); ++i) {
+        if (i > 0) json += ",";
+        json += JsonString(m_members[i].first) + ":" + m_members[i].second;
+    }
+    return json + "}";
+}
+
+std::string ControlMessage(CORVA_RFIDCtrl& control, Language language) {
+    HostString message;
+    if (language == Language::kGerman) {
+        control.GetErrorMsgGer(message.Out());
+    } else {
+        control.GetErrorMsgEng(message.Out());
+    }
+    return message.Utf8();
+}
+
+StatusLine::StatusLine(FILE* err) : m_err(err), m_enabled(isatty(fileno(err)) == 1) {}
+
+void StatusLine::Show(const std::string& text) {
+    if (!m_enabled) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::fprintf(m_err, "\r%s\033[K", text.c_str());
+    std::fflush(m_err);
+    m_shown = true;
+}
+
+void StatusLine::Clear() {
+    if (!m_enabled) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_shown) return;
+    std::fputs("\r\033[K", m_err);
+    std::fflush(m_err);
+    m_shown = false;
+}
+
+Output::Output(const Options& options, FILE* out, FILE* err)
+    : m_json(options.json), m_language(options.language), m_out(out), m_err(err), m_status(err) {}
+
+void Output::Result(const Record& record, const std::string& text) {
+    m_status.Clear();
+    const std::string line = m_json ? record.Json() : text;
+    std::fprintf(m_out, "%s\n", line.c_str());
+    std::fflush(m_out);
+}
+
+int Output::Failure(const char* command, CORVA_RFIDCtrl& control, short code) {
+    const std::string message = ControlMessage(control, m_language);
+    const char* name = ErrorCodeName(code);
+    m_status.Clear();
+    std::fprintf(m_err, "orva-rfid: %s (%d)\n", message.c_str(), code);
+    std::fflush(m_err);
+    if (m_json) {
+        Record record(command);
+        record.Add("error", static_cast<long>(code));
+        record.Add("name", name != nullptr ? name : "");
+        record.Add("message", message);
+        std::fprintf(m_out, "%s\n", record.Json().c_str());
+        std::fflush(m_out);
+    }
+    return code;
+}
+
+int Output::ToolFailure(const char* command, const std::string& message, int code) {
+    m_status.Clear();
+    std::fprintf(m_err, "orva-rfid: %s\n", message.c_str());
+    std::fflush(m_err);
+    if (m_json) {
+        Record record(command);
+        record.Add("error", static_cast<long>(code));
+        record.Add("message", message);
+        std::fprintf(m_out, "%s\n", record.Json().c_str());
+        std::fflush(m_out);
+    }
+    return code;
+}
+
+void Output::Say(const std::string& text) {
+    m_status.Clear();
+    std::fprintf(m_out, "%s\n", text.c_str());
+    std::fflush(m_out);
+}
+
+}  // namespace orva::cli

@@ -1,0 +1,84 @@
+// What the tool prints: result lines as text or JSON on standard output, failures as
+// "orva-rfid: MESSAGE (CODE)" on standard error, and a waiting indicator on a terminal.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ORVA_RFIDCtrl.h"
+#include "options.h"
+
+namespace orva::cli {
+
+// A JSON string literal, quotes included; control characters and non-ASCII bytes of invalid
+// UTF-8 escaped so that the line always parses.
+std::string JsonString(const std::string& text);
+
+// Text for a terminal: control characters shown as \xNN, so that a reader's reply cannot steer
+// the terminal.
+std::string Printable(const std::string& text);
+
+// Local time in ISO 8601 with milliseconds and the offset from UTC: 2025-03-01T14:05:09.123+01:00.
+std::string LocalIsoTime(std::chrono::system_clock::time_point when);
+
+// One result: the members of its JSON object, in order. "command" comes first.
+class Record {
+  public:
+    explicit Record(const char* command);
+    Record& Add(const char* key, const std::string& value);
+    Record& Add(const char* key, long value);
+    std::string Json() const;
+
+  private:
+    std::vector<std::pair<std::string, std::string>> m_members;  // key, JSON value
+};
+
+// The control's message for its last error, in the language chosen, as UTF-8.
+std::string ControlMessage(CORVA_RFIDCtrl& control, Language language);
+
+// A single line on standard error that is rewritten in place; only on a terminal.
+class StatusLine {
+  public:
+    explicit StatusLine(FILE* err);
+    bool Enabled() const { return m_enabled; }
+    void Show(const std::string& text);
+    void Clear();
+
+  private:
+    FILE* m_err;
+    bool m_enabled;
+    bool m_shown = false;
+    std::mutex m_mutex;
+};
+
+class Output {
+  public:
+    Output(const Options& options, FILE* out, FILE* err);
+
+    // A result line: the text form, or the record as JSON with --json.
+    void Result(const Record& record, const std::string& text);
+    // A failure of the control: the message on standard error, with --json also an error record
+    // on standard output. Returns the code, the tool's exit status.
+    int Failure(const char* command, CORVA_RFIDCtrl& control, short code);
+    // A failure of the tool itself (not of a reader transaction).
+    int ToolFailure(const char* command, const std::string& message, int code);
+    // Narration (demo): plain text on standard output.
+    void Say(const std::string& text);
+
+    StatusLine& Status() { return m_status; }
+    Language language() const { return m_language; }
+    bool json() const { return m_json; }
+
+  private:
+    bool m_json;
+    Language m_language;
+    FILE* m_out;
+    FILE* m_err;
+    StatusLine m_status;
+};
+
+}  // namespace orva::cli

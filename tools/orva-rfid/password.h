@@ -1,0 +1,39 @@
+// Reading a login password: the first line of standard input, or typed at a prompt without echo
+// when standard input is a terminal. The password exists only in a fixed buffer that is wiped
+// when it goes out of scope.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+namespace orva::cli {
+
+class SecretBuffer {
+  public:
+    static constexpr std::size_t kCapacity = 256;
+
+    SecretBuffer() = default;
+    ~SecretBuffer() { Wipe(); }
+    SecretBuffer(const SecretBuffer&) = delete;
+    SecretBuffer& operator=(const SecretBuffer&) = delete;
+
+    const char* c_str() const { return m_text; }
+    // Appends a character; false once the buffer is full (the rest of the line is dropped,
+    // and what is kept is already too long to be a password).
+    bool Append(char c);
+    void DropTrailingCarriageReturn();
+    void Wipe();
+
+  private:
+    char m_text[kCapacity] = {};
+    std::size_t m_length = 0;
+};
+
+enum class PasswordStatus { kRead, kInterrupted };
+
+// Reads the password from `fd`; on a terminal the prompt goes to `prompt` and echo is off while
+// the password is typed. The end of input without a line gives an empty password, which the
+// control then rejects.
+PasswordStatus ReadPassword(int fd, FILE* prompt, short passwordNumber, SecretBuffer* secret);
+
+}  // namespace orva::cli

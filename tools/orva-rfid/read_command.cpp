@@ -1,0 +1,41 @@
+// read: one page, once (ReadPageOnce) or waiting for a tag up to a time limit (ReadPageWait).
+#include <string>
+
+#include "commands.h"
+#include "host_string.h"
+#include "reader_connection.h"
+#include "ticker.h"
+
+namespace orva::cli {
+
+int RunRead(const Options& options, Output& out) {
+    ReaderConnection reader;
+    std::string error;
+    if (!reader.Prepare(options, false, &error))
+        return out.ToolFailure("read", error, kExitNoReader);
+    CORVA_RFIDCtrl& control = reader.Control();
+
+    HostString data;
+    short code;
+    if (options.waitSeconds) {
+        const short limit = *options.waitSeconds;
+        const std::string page = std::to_string(options.page);
+        Ticker ticker(out.Status(), [&](double seconds) {
+            std::string text = "waiting for a tag on page " + page + ": " +
+                               std::to_string(static_cast<long>(seconds)) + " s";
+            if (limit > 0) text += " of " + std::to_string(limit) + " s";
+            return text;
+        });
+        code = control.ReadPageWait(reader.Port(), options.page, data.Out(), limit);
+    } else {
+        code = control.ReadPageOnce(reader.Port(), options.page, data.Out());
+    }
+    if (code != RFID_OK) return out.Failure("read", control, code);
+
+    Record record("read");
+    record.Add("page", static_cast<long>(options.page)).Add("data", data.Utf8());
+    out.Result(record, Printable(data.Utf8()));
+    return RFID_OK;
+}
+
+}  // namespace orva::cli

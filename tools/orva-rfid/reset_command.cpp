@@ -1,0 +1,20 @@
+// reset: the reader's reset command.
+#include "commands.h"
+#include "reader_connection.h"
+
+namespace orva::cli {
+
+int RunReset(const Options& options, Output& out) {
+    ReaderConnection reader;
+    std::string error;
+    if (!reader.Prepare(options, false, &error))
+        return out.ToolFailure("reset", error, kExitNoReader);
+    CORVA_RFIDCtrl& control = reader.Control();
+
+    const short code = control.Reset(reader.Port());
+    if (code != RFID_OK) return out.Failure("reset", control, code);
+    out.Result(Record("reset"), "reader reset");
+    return RFID_OK;
+}
+
+}  // namespace orva::cli

@@ -1,0 +1,78 @@
+// scan: GetVersion on every serial device, each with a control of its own, all at once.
+#include <future>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "host_string.h"
+#include "reader_connection.h"
+#include "serial_devices.h"
+
+namespace orva::cli {
+
+namespace {
+
+struct Answer {
+    short code = RFID_E_PORTOPEN;
+    std::string manufacturer, product, version, serial;
+};
+
+Answer AskForVersion(const std::string& device, const Options& options) {
+    Options one = options;
+    one.portKind = PortKind::kPath;
+    one.devicePath = device;
+    ReaderConnection reader;
+    std::string error;
+    Answer answer;
+    if (!reader.Prepare(one, false, &error)) return answer;
+    HostString manufacturer, product, version, serial;
+    answer.code = reader.Control().GetVersion(reader.Port(), manufacturer.Out(), product.Out(),
+                                              version.Out(), serial.Out());
+    if (answer.code == RFID_OK) {
+        answer.manufacturer = manufacturer.Utf8();
+        answer.product = product.Utf8();
+        answer.version = version.Utf8();
+        answer.serial = serial.Utf8();
+    }
+    return answer;
+}
+
+}  // namespace
+
+int RunScan(const Options& options, Output& out) {
+    const std::vector<std::string> devices = options.scanDevices.empty()
+                                                 ? FindSerialDevices(SerialDevicePatterns())
+                                                 : options.scanDevices;
+    out.Status().Show("asking " + std::to_string(devices.size()) + " serial devices for a reader");
+    std::vector<std::future<Answer>> pending;
+    for (const std::string& device : devices) {
+        pending.push_back(std::async(std::launch::async, AskForVersion, device, options));
+    }
+
+    int answered = 0;
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const Answer answer = pending[i].get();
+        if (answer.code != RFID_OK) continue;
+        ++answered;
+        Record record("scan");
+        record.Add("path", devices[i])
+            .Add("manufacturer", answer.manufacturer)
+            .Add("product", answer.product)
+            .Add("version", answer.version)
+            .Add("serial", answer.serial);
+        out.Result(record, Printable(devices[i]) + ": manufacturer " +
+                               Printable(answer.manufacturer) + ", product " +
+                               Printable(answer.product) + ", version " +
+                               Printable(answer.version) + ", serial " + Printable(answer.serial));
+    }
+    out.Status().Clear();
+    if (answered == 0) {
+        return out.ToolFailure("scan",
+                               "no reader answered on " + std::to_string(devices.size()) +
+                                   (devices.size() == 1 ? " device" : " devices"),
+                               kExitNoReader);
+    }
+    return RFID_OK;
+}
+
+}  // namespace orva::cli

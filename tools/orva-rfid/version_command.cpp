@@ -1,0 +1,31 @@
+// version: the reader's identity from GetVersion.
+#include "commands.h"
+#include "host_string.h"
+#include "reader_connection.h"
+
+namespace orva::cli {
+
+int RunVersion(const Options& options, Output& out) {
+    ReaderConnection reader;
+    std::string error;
+    if (!reader.Prepare(options, false, &error))
+        return out.ToolFailure("version", error, kExitNoReader);
+    CORVA_RFIDCtrl& control = reader.Control();
+
+    HostString manufacturer, product, version, serial;
+    const short code = control.GetVersion(reader.Port(), manufacturer.Out(), product.Out(),
+                                          version.Out(), serial.Out());
+    if (code != RFID_OK) return out.Failure("version", control, code);
+
+    Record record("version");
+    record.Add("manufacturer", manufacturer.Utf8())
+        .Add("product", product.Utf8())
+        .Add("version", version.Utf8())
+        .Add("serial", serial.Utf8());
+    out.Result(record, "manufacturer: " + Printable(manufacturer.Utf8()) + "\nproduct: " +
+                           Printable(product.Utf8()) + "\nversion: " + Printable(version.Utf8()) +
+                           "\nserial: " + Printable(serial.Utf8()));
+    return RFID_OK;
+}
+
+}  // namespace orva::cli

@@ -1,0 +1,42 @@
+// Continuous reading of one page: InitReader, ReadPage until enough deliveries, an interrupt or
+// a failure that ends it, and always CloseReader.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "output.h"
+#include "reader_connection.h"
+
+namespace orva::cli {
+
+struct WatchPlan {
+    short page = 0;
+    // Interval mode with this pause; only-different mode without.
+    std::optional<short> everySeconds;
+    // Ends after this many deliveries; without, only an interrupt or a failure ends it.
+    std::optional<long> count;
+    // Ends when this much time has passed (the guided tour must not wait forever).
+    std::optional<std::chrono::milliseconds> limit;
+    // Put in front of each delivery line of the text form.
+    std::string indent;
+    // Called after each delivery has been printed, with the number delivered so far.
+    std::function<void(long)> onDelivery;
+};
+
+struct WatchOutcome {
+    // 0, or the result that ended the reading (InitReader's, or ReadPage's).
+    short code = RFID_OK;
+    long delivered = 0;
+    bool timedOut = false;
+};
+
+// ReadPage results that are normal while a page is watched: nothing new, no tag, a tag that is
+// just arriving or leaving, a silent line.
+bool KeepsWatching(short code);
+
+WatchOutcome Watch(ReaderConnection& reader, Output& out, const WatchPlan& plan);
+
+}  // namespace orva::cli

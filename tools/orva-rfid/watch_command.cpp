@@ -1,0 +1,21 @@
+// watch: continuous reading of one page until N deliveries or Ctrl-C.
+#include "commands.h"
+#include "watch.h"
+
+namespace orva::cli {
+
+int RunWatch(const Options& options, Output& out) {
+    ReaderConnection reader;
+    std::string error;
+    if (!reader.Prepare(options, false, &error))
+        return out.ToolFailure("watch", error, kExitNoReader);
+    WatchPlan plan;
+    plan.page = options.page;
+    plan.everySeconds = options.everySeconds;
+    plan.count = options.count;
+    const WatchOutcome outcome = Watch(reader, out, plan);
+    if (outcome.code != RFID_OK) return out.Failure("watch", reader.Control(), outcome.code);
+    return RFID_OK;
+}
+
+}  // namespace orva::cli

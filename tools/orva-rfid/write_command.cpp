@@ -1,0 +1,24 @@
+// write: WritePage, which verifies the data by reading them back.
+#include "commands.h"
+#include "reader_connection.h"
+
+namespace orva::cli {
+
+int RunWrite(const Options& options, Output& out) {
+    ReaderConnection reader;
+    std::string error;
+    if (!reader.Prepare(options, false, &error))
+        return out.ToolFailure("write", error, kExitNoReader);
+    CORVA_RFIDCtrl& control = reader.Control();
+
+    // The control judges the page range and the data format.
+    const short code = control.WritePage(reader.Port(), options.page, options.data.c_str());
+    if (code != RFID_OK) return out.Failure("write", control, code);
+
+    Record record("write");
+    record.Add("page", static_cast<long>(options.page)).Add("data", options.data);
+    out.Result(record, "page " + std::to_string(options.page) + " written: " + options.data);
+    return RFID_OK;
+}
+
+}  // namespace orva::cli
