@@ -15,5 +15,5 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$jobs"
 
 # The wine tests need the Windows build; they run from the native tree.
-ctest --preset native -j"$jobs"
-ctest --preset asan -j"$jobs" -LE wine
+ctest --preset native -j"$jobs" --timeout 300
+ctest --preset asan -j"$jobs" --timeout 300 -LE wine
