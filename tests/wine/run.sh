@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs one Windows test program or script under the harness's wine session:
+#   run.sh exe PROGRAM.exe MARKER [ARGS...]   a program of the Windows build's bin directory
+#   run.sh vbs SCRIPT.vbs MARKER [ARGS...]    a script, through cscript
+# It passes when the program exits 0 and its last line of output is MARKER: a script that
+# stops on an uncaught error exits 0 without output, and the missing marker catches that.
+source "$(dirname "$0")/lib.sh"
+
+kind="$1" target="$2" marker="$3"
+shift 3
+require_ocx
+require_sim
+
+# Where the scripts find the simulator's control fifo and its messages.
+sim_args=("/simin:$(winpath "$SIM_IN")" "/simout:$(winpath "$SIM_OUT")")
+
+case "$kind" in
+    exe)
+        require_win_program "$target"
+        command=("$ORVA_WIN_BIN/$target" "$@")
+        ;;
+    vbs)
+        [[ -f "$target" ]] || fail "no script $target"
+        command=(cscript //nologo "$(winpath "$target")" "$@" "${sim_args[@]}")
+        ;;
+    *) fail "unknown kind $kind" ;;
+esac
+
+out="$ORVA_WINE_RUN/$(basename "$target").out"
+rc=0
+# Output goes to a file, never a pipe: processes that wine starts on the way (services, the
+# desktop) outlive the program and would keep a pipe open.
+echo "--- $(date +%T) ${command[*]}" >>"$WINE_LOG"
+wine "${command[@]}" </dev/null >"$out" 2>>"$WINE_LOG" || rc=$?
+tr -d '\r' <"$out"
+[[ $rc -eq 0 ]] || fail "$(basename "$target") exited with $rc"
+last=$(tr -d '\r' <"$out" | sed '/^$/d' | tail -n 1)
+[[ "$last" == "$marker" ]] ||
+    fail "$(basename "$target") ended without its final line '$marker' (wine's messages: $WINE_LOG)"
