@@ -1,0 +1,347 @@
+// The built orva-rfid command against a simulated reader on a pseudo-terminal (its device path
+// given as --port) and against the tool's own simulated reader (--sim).
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "error_codes.h"
+#include "flat_json.h"
+#include "reader_simulator.h"
+#include "tool_process.h"
+
+namespace orva::cli::testing {
+namespace {
+
+using orva::sim::Fault;
+using orva::sim::ReaderSimulator;
+using orva::sim::Tag;
+
+const char kPassword0[] = "0000000000000000";  // the simulated tag's password 0
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+// The failure line of the tool for a code, with the control's English message.
+std::string FailureLine(short code) {
+    return std::string("orva-rfid: ") + ErrorMessageEng(code) + " (" + std::to_string(code) + ")\n";
+}
+
+bool Contains(const std::vector<std::string>& commands, const std::string& prefix) {
+    for (const std::string& command : commands) {
+        if (command.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+}
+
+class CliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        reader = std::make_unique<ReaderSimulator>();
+        std::string error;
+        ASSERT_TRUE(reader->Start(&error)) << error;
+    }
+
+    // The tool's arguments for the simulated reader: --port PATH, then `args`.
+    std::vector<std::string> On(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--port", reader->DevicePath()});
+        return args;
+    }
+    ToolProcess::Result Run(const std::vector<std::string>& args, const std::string& input = "") {
+        return RunTool(On(args), input);
+    }
+    std::string Page(int page) const { return reader->CurrentTag()->pages[page]; }
+
+    std::unique_ptr<ReaderSimulator> reader;
+};
+
+TEST_F(CliTest, VersionPrintsTheFourFieldsOfTheVersionLine) {
+    reader->SetVersionLine("VAB CD01X2345");
+    const auto result = Run({"version"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "manufacturer: AB\nproduct:  C\nversion: D01X\nserial: 2345\n");
+    EXPECT_EQ(result.err, "");
+    // Each transaction leaves the port closed.
+    EXPECT_TRUE(reader->WaitForHostOpenCount(0, 2000));
+}
+
+TEST_F(CliTest, ReadWriteAndReadBack) {
+    const auto first = Run({"read", "5"});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, Page(5) + "\n");
+
+    const auto written = Run({"write", "7", "00112233aabbccdd"});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(Page(7), "00112233aabbccdd");
+    const auto readBack = Run({"read", "7"});
+    EXPECT_EQ(readBack.status, 0) << readBack.err;
+    EXPECT_EQ(readBack.out, "00112233aabbccdd\n");
+}
+
+TEST_F(CliTest, TagTypeAndReadCountReachTheControl) {
+    reader->InsertTag(Tag::Default(1));
+    // A tag of type 1 answers with "I" lines, which only tag type 1 accepts.
+    EXPECT_EQ(Run({"read", "2"}).status, RFID_E_FORMAT);
+    const auto typed = Run({"-t", "1", "-n", "2", "read", "2"});
+    EXPECT_EQ(typed.status, 0) << typed.err;
+    EXPECT_EQ(typed.out, Page(2) + "\n");
+}
+
+TEST_F(CliTest, ExitStatusAndMessageAreTheControlsResult) {
+    struct Case {
+        std::vector<std::string> args;
+        bool tagPresent;
+        short code;
+    };
+    const std::vector<Case> cases = {
+        {{"write", "40", "0123456789ABCDEF"}, true, RFID_E_PAGE},
+        {{"write", "3", "XYZ"}, true, RFID_E_FORMAT},
+        {{"read", "32"}, true, RFID_E_PAGE},
+        {{"read", "5"}, false, RFID_E_NOTAG},
+        {{"login", "5"}, true, RFID_E_PWDNO},
+        {{"-t", "1", "login", "0"}, true, RFID_E_TAGTYPE},
+        {{"watch", "40"}, true, RFID_E_PAGE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        if (c.tagPresent) {
+            reader->ReinsertTag();
+        } else {
+            reader->RemoveTag();
+        }
+        const auto result = Run(c.args, std::string(kPassword0) + "\n");
+        EXPECT_EQ(result.status, c.code);
+        EXPECT_EQ(result.err, FailureLine(c.code));
+        EXPECT_EQ(result.out, "");
+    }
+    const auto missing = RunTool({"--port", "/nonexistent/orva-reader", "version"});
+    EXPECT_EQ(missing.status, RFID_E_PORTOPEN);
+    EXPECT_EQ(missing.err, FailureLine(RFID_E_PORTOPEN));
+}
+
+TEST_F(CliTest, GermanMessagesArriveAsUtf8) {
+    const auto result = Run({"--lang", "de", "login", "5"}, "\n");
+    EXPECT_EQ(result.status, RFID_E_PWDNO);
+    EXPECT_EQ(result.err, u8"orva-rfid: Ungültige Paßwortnummer (gültig: 0 oder 1) (15)\n");
+}
+
+TEST_F(CliTest, LoginReadsThePasswordFromStandardInputAndNeverShowsIt) {
+    const std::string wrong = "0123456789ABCDEF";
+    const std::vector<std::pair<std::string, int>> cases = {
+        {std::string(kPassword0) + "\n", RFID_OK},
+        {std::string(kPassword0) + "\r\nignored second line\n", RFID_OK},
+        {std::string(kPassword0), RFID_OK},
+        {wrong + "\n", RFID_E_PASSWORD},
+        {"\n", RFID_E_FORMAT},
+    };
+    for (const auto& [input, code] : cases) {
+        SCOPED_TRACE(input);
+        reader->ClearReceivedCommands();
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"login", "0"}, {"--json", "login", "0"}}) {
+            const auto result = Run(args, input);
+            EXPECT_EQ(result.status, code) << result.err;
+            for (const std::string& secret : {std::string(kPassword0), wrong}) {
+                EXPECT_EQ(result.out.find(secret), std::string::npos) << result.out;
+                EXPECT_EQ(result.err.find(secret), std::string::npos) << result.err;
+            }
+        }
+        // The password went to the reader, and only there.
+        if (code != RFID_E_FORMAT) {
+            const std::string sent = input.substr(0, 16);
+            EXPECT_TRUE(Contains(reader->ReceivedCommands(), "L00" + sent + "\r\n"));
+        }
+    }
+}
+
+TEST_F(CliTest, ReadWaitGivesUpAfterItsLimitWithNothingOnAPipe) {
+    reader->RemoveTag();
+    const auto result = Run({"read", "5", "--wait", "1"});
+    EXPECT_EQ(result.status, RFID_E_TIMEOUT);
+    // No waiting indicator when standard error is not a terminal: only the failure.
+    EXPECT_EQ(result.err, FailureLine(RFID_E_TIMEOUT));
+    EXPECT_GE(result.seconds, 0.9);
+    EXPECT_LT(result.seconds, 6.0);
+}
+
+TEST_F(CliTest, ReadWaitDeliversATagThatArrives) {
+    reader->RemoveTag();
+    ToolProcess tool(On({"read", "5", "--wait", "0"}));
+    // The tool is waiting once the read command is there (wake-up string, then R02).
+    ASSERT_TRUE(reader->WaitForCommands(2, 5000));
+    reader->ReinsertTag();
+    const auto result = tool.Finish();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, Page(5) + "\n");
+}
+
+TEST_F(CliTest, WaitingIsShownOnATerminal) {
+    reader->RemoveTag();
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"read", "5", "--wait", "1"}, "waiting for a tag on page 5"},
+        {{"watch", "5"}, "watching page 5: 0 deliveries so far"},
+    };
+    for (const auto& [args, shown] : cases) {
+        SCOPED_TRACE(shown);
+        reader->ClearReceivedCommands();
+        ToolProcess tool(On(args), "", /*stderrTerminal=*/true);
+        if (args[0] == "watch") {
+            ASSERT_TRUE(reader->WaitForCommands(2, 5000));
+            tool.Signal(SIGINT);
+        }
+        const auto result = tool.Finish();
+        EXPECT_EQ(result.status, args[0] == "watch" ? 0 : RFID_E_TIMEOUT);
+        EXPECT_NE(result.err.find("\r" + shown), std::string::npos) << result.err;
+    }
+}
+
+TEST_F(CliTest, WatchDeliversChangedDataAndEndsAfterTheCount) {
+    const std::string before = Page(3);
+    ToolProcess tool(On({"watch", "3", "--count", "2"}));
+    ASSERT_TRUE(tool.WaitForLines(1, 5000));
+    reader->SwapTag();
+    const auto result = tool.Finish();
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 2u) << result.out;
+    const std::string time = R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)";
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(time + " 3 " + before))) << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex(time + " 3 " + Page(3)))) << lines[1];
+    EXPECT_NE(before, Page(3));
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(reader->WaitForHostOpenCount(0, 2000));
+}
+
+TEST_F(CliTest, WatchInIntervalModeRepeatsEqualData) {
+    const auto result = Run({"--json", "watch", "4", "--every", "0", "--count", "3"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 3u) << result.out;
+    for (const std::string& line : lines) {
+        const auto json = ParseFlatJson(line);
+        ASSERT_TRUE(json.has_value()) << line;
+        EXPECT_EQ(json->strings.at("command"), "watch");
+        EXPECT_EQ(json->numbers.at("page"), 4);
+        EXPECT_EQ(json->strings.at("data"), Page(4));
+        EXPECT_EQ(json->strings.count("time"), 1u);
+    }
+}
+
+TEST_F(CliTest, WatchEndsCleanlyOnSignals) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        ToolProcess tool(On({"watch", "3"}));
+        ASSERT_TRUE(tool.WaitForLines(1, 5000));
+        tool.Signal(signal);
+        const auto result = tool.Finish();
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(Lines(result.out).size(), 1u);
+        EXPECT_TRUE(reader->WaitForHostOpenCount(0, 2000));
+    }
+}
+
+TEST_F(CliTest, WatchEndsWhenTheDeviceVanishes) {
+    ToolProcess tool(On({"watch", "3"}));
+    ASSERT_TRUE(tool.WaitForLines(1, 5000));
+    reader->SetFault(Fault::kHangup);
+    const auto result = tool.Finish();
+    EXPECT_EQ(result.status, RFID_E_READ);
+    EXPECT_EQ(result.err, FailureLine(RFID_E_READ));
+}
+
+TEST_F(CliTest, ResetSendsTheResetCommand) {
+    const auto result = Run({"reset"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(Contains(reader->ReceivedCommands(), "Z\r\n"));
+}
+
+TEST_F(CliTest, UsageErrorsExitWith64BeforeTouchingThePort) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"frobnicate"}, {"read", "five"}, {"--tag-type", "2", "version"}, {"read"}}) {
+        SCOPED_TRACE(args[0]);
+        const auto result = Run(args);
+        EXPECT_EQ(result.status, 64);
+        EXPECT_EQ(result.err.rfind("orva-rfid: ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find("--help"), std::string::npos);
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_TRUE(reader->ReceivedCommands().empty());
+}
+
+TEST_F(CliTest, JsonLinesParseAndEscapeTheReadersText) {
+    // Manufacturer `"\`, product TAB and U+0001, version with a Windows-1252 u-umlaut.
+    reader->SetVersionLine(
+        "V\"\\\t\x01"
+        "ab\xFC"
+        "1"
+        "1234");
+    const auto version = Run({"--json", "version"});
+    EXPECT_EQ(version.status, 0) << version.err;
+    const auto json = ParseFlatJson(Lines(version.out).at(0));
+    ASSERT_TRUE(json.has_value()) << version.out;
+    EXPECT_EQ(json->strings.at("command"), "version");
+    EXPECT_EQ(json->strings.at("manufacturer"), "\"\\");
+    EXPECT_EQ(json->strings.at("product"), "\t\x01");
+    EXPECT_EQ(json->strings.at("version"), u8"abü1");
+    EXPECT_EQ(json->strings.at("serial"), "1234");
+    // The text form shows the control characters instead of sending them to the terminal.
+    EXPECT_NE(Run({"version"}).out.find("product: \\x09\\x01\n"), std::string::npos);
+
+    const auto read = Run({"--json", "read", "5"});
+    const auto data = ParseFlatJson(Lines(read.out).at(0));
+    ASSERT_TRUE(data.has_value()) << read.out;
+    EXPECT_EQ(data->numbers.at("page"), 5);
+    EXPECT_EQ(data->strings.at("data"), Page(5));
+
+    reader->RemoveTag();
+    const auto failed = Run({"--json", "--lang", "de", "read", "5"});
+    EXPECT_EQ(failed.status, RFID_E_NOTAG);
+    const auto error = ParseFlatJson(Lines(failed.out).at(0));
+    ASSERT_TRUE(error.has_value()) << failed.out;
+    EXPECT_EQ(error->strings.at("command"), "read");
+    EXPECT_EQ(error->numbers.at("error"), RFID_E_NOTAG);
+    EXPECT_EQ(error->strings.at("name"), "RFID_E_NOTAG");
+    EXPECT_EQ(error->strings.at("message"), "Kein Tag vorhanden");
+}
+
+TEST_F(CliTest, ScanListsTheDevicesWhereAReaderAnswers) {
+    const auto result = RunTool({"scan", "/nonexistent/orva-reader", reader->DevicePath()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out,
+              reader->DevicePath() + ": manufacturer VL, product 01, version 0100, serial 1234\n");
+    const auto none = RunTool({"scan", "/nonexistent/orva-reader"});
+    EXPECT_EQ(none.status, RFID_E_PORTOPEN);
+    EXPECT_EQ(none.out, "");
+}
+
+TEST(CliSimulatorTest, SimOptionUsesABuiltInReader) {
+    const auto read = RunTool({"--sim", "read", "5"});
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.out, Tag::Default().pages[5] + "\n");
+    const auto login = RunTool({"--sim", "login", "1"}, "FFFFFFFFFFFFFFFF\n");
+    EXPECT_EQ(login.status, 0) << login.err;
+}
+
+TEST(CliSimulatorTest, DemoRunsEveryStepWithoutShowingThePassword) {
+    const auto result = RunTool({"demo"});
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    for (const char* step : {"GetVersion", "WritePage", "ReadPageOnce", "Login", "InitReader"}) {
+        EXPECT_NE(result.out.find(step), std::string::npos) << step;
+    }
+    EXPECT_NE(result.out.find("Done: every step went as expected."), std::string::npos);
+    EXPECT_EQ(result.out.find(kPassword0), std::string::npos);
+    EXPECT_EQ(result.err, "");
+    EXPECT_LT(result.seconds, 8.0);
+}
+
+}  // namespace
+}  // namespace orva::cli::testing

@@ -1,0 +1,138 @@
+// The command line: what each well-formed line sets, and which lines are usage errors.
+
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orva::cli {
+namespace {
+
+struct Accepted {
+    std::vector<std::string> args;
+    std::function<void(const Options&)> check;
+};
+
+TEST(OptionParserTest, AcceptsEachFormOfOptionAndCommand) {
+    const std::vector<Accepted> cases = {
+        {{"version"},
+         [](const Options& o) {
+             EXPECT_EQ(o.command, Command::kVersion);
+             EXPECT_EQ(o.portKind, PortKind::kDefault);
+             EXPECT_EQ(o.tagType, 0);
+             EXPECT_EQ(o.readCount, 5);
+             EXPECT_EQ(o.language, Language::kEnglish);
+             EXPECT_FALSE(o.json);
+         }},
+        {{"-p", "3", "reset"},
+         [](const Options& o) {
+             EXPECT_EQ(o.portKind, PortKind::kNumber);
+             EXPECT_EQ(o.portNumber, 3);
+         }},
+        {{"--port=COM12", "reset"}, [](const Options& o) { EXPECT_EQ(o.portNumber, 12); }},
+        {{"-p/dev/ttyUSB0", "reset"},
+         [](const Options& o) {
+             EXPECT_EQ(o.portKind, PortKind::kPath);
+             EXPECT_EQ(o.devicePath, "/dev/ttyUSB0");
+         }},
+        // A path that begins with digits is still a path.
+        {{"--port", "./3x", "reset"}, [](const Options& o) { EXPECT_EQ(o.devicePath, "./3x"); }},
+        {{"--sim", "reset"}, [](const Options& o) { EXPECT_EQ(o.portKind, PortKind::kSimulator); }},
+        {{"-t", "1", "-n", "2", "--lang", "de", "--json", "reset"},
+         [](const Options& o) {
+             EXPECT_EQ(o.tagType, 1);
+             EXPECT_EQ(o.readCount, 2);
+             EXPECT_EQ(o.language, Language::kGerman);
+             EXPECT_TRUE(o.json);
+         }},
+        // Options after the command, and page numbers that only the control can judge.
+        {{"read", "40", "--json", "--wait", "0"},
+         [](const Options& o) {
+             EXPECT_EQ(o.page, 40);
+             EXPECT_TRUE(o.json);
+             EXPECT_EQ(o.waitSeconds, 0);
+         }},
+        {{"read", "-1"}, [](const Options& o) { EXPECT_EQ(o.page, -1); }},
+        {{"read", "5"}, [](const Options& o) { EXPECT_FALSE(o.waitSeconds.has_value()); }},
+        // Data go to the control as given; it judges their format.
+        {{"write", "3", "XYZ"},
+         [](const Options& o) {
+             EXPECT_EQ(o.page, 3);
+             EXPECT_EQ(o.data, "XYZ");
+         }},
+        {{"write", "--", "3", "-abc"}, [](const Options& o) { EXPECT_EQ(o.data, "-abc"); }},
+        {{"login", "7"}, [](const Options& o) { EXPECT_EQ(o.passwordNumber, 7); }},
+        {{"watch", "3", "--every=2", "--count", "4"},
+         [](const Options& o) {
+             EXPECT_EQ(o.command, Command::kWatch);
+             EXPECT_EQ(o.everySeconds, 2);
+             EXPECT_EQ(o.count, 4);
+         }},
+        {{"watch", "3"},
+         [](const Options& o) {
+             EXPECT_FALSE(o.everySeconds.has_value());
+             EXPECT_FALSE(o.count.has_value());
+         }},
+        {{"scan", "/dev/a", "/dev/b"},
+         [](const Options& o) {
+             EXPECT_EQ(o.scanDevices, (std::vector<std::string>{"/dev/a", "/dev/b"}));
+         }},
+        {{"--help"}, [](const Options& o) { EXPECT_TRUE(o.help); }},
+        {{"-V"}, [](const Options& o) { EXPECT_TRUE(o.showVersion); }},
+    };
+    for (const Accepted& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args) line += arg + " ";
+        SCOPED_TRACE(line);
+        const ParseResult result = ParseCommandLine(c.args);
+        ASSERT_TRUE(result.ok()) << result.error;
+        c.check(result.options);
+    }
+}
+
+TEST(OptionParserTest, RejectsMalformedLinesWithAReason) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "no command"},
+        {{"frobnicate"}, "unknown command"},
+        {{"--frob", "version"}, "unknown option"},
+        {{"version", "extra"}, "too many"},
+        {{"read"}, "missing"},
+        {{"write", "3"}, "missing"},
+        {{"read", "five"}, "page"},
+        {{"read", "5x"}, "page"},
+        {{"read", "99999"}, "page"},
+        {{"login", "zero"}, "password number"},
+        {{"-p"}, "needs a value"},
+        {{"-p", "0", "version"}, "port number"},
+        {{"-p", "-2", "version"}, "port number"},
+        {{"-p", "40000", "version"}, "port number"},
+        {{"--port=", "version"}, "empty"},
+        {{"--sim", "-p", "1", "version"}, "exclude"},
+        {{"-p", "/dev/x", "--sim", "version"}, "exclude"},
+        {{"-t", "2", "version"}, "tag type"},
+        {{"-n", "0", "version"}, "read count"},
+        {{"--lang", "fr", "version"}, "language"},
+        {{"--json=yes", "version"}, "takes no value"},
+        {{"read", "5", "--wait", "-1"}, "--wait"},
+        {{"read", "5", "--wait", "soon"}, "--wait"},
+        {{"watch", "3", "--count", "0"}, "--count"},
+        {{"write", "3", "0123456789ABCDEF", "--wait", "1"}, "belongs to read"},
+        {{"read", "3", "--every", "1"}, "belongs to watch"},
+        {{"--sim", "scan"}, "scan"},
+        {{"--json", "demo"}, "JSON"},
+    };
+    for (const auto& [args, reason] : cases) {
+        std::string line;
+        for (const std::string& arg : args) line += arg + " ";
+        SCOPED_TRACE(line);
+        const ParseResult result = ParseCommandLine(args);
+        EXPECT_FALSE(result.ok());
+        EXPECT_NE(result.error.find(reason), std::string::npos) << result.error;
+    }
+}
+
+}  // namespace
+}  // namespace orva::cli

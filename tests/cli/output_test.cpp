@@ -1,0 +1,126 @@
+// Output formatting and the helpers of the commands: JSON strings, terminal-safe text, times,
+// serial device discovery and password reading.
+
+#include "output.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "flat_json.h"
+#include "password.h"
+#include "serial_devices.h"
+
+namespace orva::cli {
+namespace {
+
+using testing::ParseFlatJson;
+
+TEST(OutputTest, JsonStringsSurviveAnIndependentReader) {
+    const std::vector<std::string> texts = {
+        "plain",
+        "quote \" and backslash \\",
+        "tab\t newline\n cr\r",
+        std::string("nul\0x", 5),
+        "\x01\x1f\x7f",
+        "Ungültige Paßwortnummer",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const std::string line = Record("test").Add("value", text).Add("n", -7L).Json();
+        const auto json = ParseFlatJson(line);
+        ASSERT_TRUE(json.has_value()) << line;
+        EXPECT_EQ(json->strings.at("command"), "test");
+        EXPECT_EQ(json->strings.at("value"), text);
+        EXPECT_EQ(json->numbers.at("n"), -7);
+    }
+}
+
+TEST(OutputTest, InvalidUtf8BecomesAReplacementCharacter) {
+    const auto json = ParseFlatJson(Record("test")
+                                        .Add("value",
+                                             "a\xFF"
+                                             "b")
+                                        .Json());
+    ASSERT_TRUE(json.has_value());
+    EXPECT_EQ(json->strings.at("value"),
+              "a\xEF\xBF\xBD"
+              "b");
+}
+
+TEST(OutputTest, PrintableTextCannotSteerATerminal) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"AB12", "AB12"},
+        {"\x1b[2J", "\\x1b[2J"},
+        {"a\rb\n", "a\\x0db\\x0a"},
+        {"\xC2\x9B"
+         "31m",
+         "\\x9b31m"},  // the single-character CSI, U+009B
+        {"Größe", "Größe"},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(Printable(text), shown);
+}
+
+TEST(OutputTest, TimesAreLocalIso8601WithOffset) {
+    const std::string time = LocalIsoTime(std::chrono::system_clock::now());
+    EXPECT_TRUE(std::regex_match(
+        time, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}([+-]\d\d:\d\d))")))
+        << time;
+}
+
+TEST(SerialDevicesTest, ListsEachDeviceOnceInPatternOrder) {
+    char dir[] = "/tmp/orva-cli-devices-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string base = dir;
+    for (const char* name : {"ttyUSB1", "ttyUSB0", "ttyS0"}) std::ofstream(base + "/" + name);
+    ASSERT_EQ(mkdir((base + "/by-id").c_str(), 0700), 0);
+    // A by-id link to a device already listed, and one to a device of no pattern.
+    ASSERT_EQ(symlink("../ttyUSB0", (base + "/by-id/usb-reader").c_str()), 0);
+    std::ofstream(base + "/other");
+    ASSERT_EQ(symlink("../other", (base + "/by-id/usb-other").c_str()), 0);
+
+    const std::vector<std::string> devices = FindSerialDevices(
+        {base + "/ttyS*", base + "/ttyUSB*", base + "/ttyACM*", base + "/by-id/*"});
+    EXPECT_EQ(devices, (std::vector<std::string>{base + "/ttyS0", base + "/ttyUSB0",
+                                                 base + "/ttyUSB1", base + "/by-id/usb-other"}));
+    std::filesystem::remove_all(base);
+}
+
+TEST(PasswordTest, TakesOnlyTheFirstLineOfAPipe) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"0123456789abcdef\nnext line\n", "0123456789abcdef"},
+        {"0123456789ABCDEF\r\nnext line\n", "0123456789ABCDEF"},
+        {"no line end", "no line end"},
+        {"", ""},
+        {std::string(300, 'A') + "\nnext line\n", std::string(SecretBuffer::kCapacity - 1, 'A')},
+    };
+    for (const auto& [input, password] : cases) {
+        SCOPED_TRACE(input);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        ASSERT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+        close(fds[1]);
+        SecretBuffer secret;
+        EXPECT_EQ(ReadPassword(fds[0], stderr, 0, &secret), PasswordStatus::kRead);
+        EXPECT_EQ(std::string(secret.c_str()), password);
+        // Nothing after the first line was consumed.
+        char rest[32] = {};
+        const ssize_t n = read(fds[0], rest, sizeof rest - 1);
+        const bool hadMore = input.find("next line") != std::string::npos;
+        EXPECT_EQ(std::string(rest, n > 0 ? n : 0), hadMore ? "next line\n" : "");
+        close(fds[0]);
+        secret.Wipe();
+        EXPECT_STREQ(secret.c_str(), "");
+    }
+}
+
+}  // namespace
+}  // namespace orva::cli
