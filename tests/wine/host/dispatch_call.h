@@ -1,0 +1,54 @@
+// Calls through IDispatch::Invoke with the argument types that an early-bound client uses:
+// VT_I2 by value for short, VT_BOOL for BOOL, VT_BSTR for BSTR, VT_BYREF|VT_BSTR for BSTR*.
+#pragma once
+
+#include <windows.h>
+#include <oleauto.h>
+
+#include <vector>
+
+namespace wt {
+
+// The arguments of one call, in the method's parameter order (Invoke wants them reversed;
+// Call does that). Owns what it allocates: by-value BSTRs are freed with the list.
+class Args {
+public:
+    Args() = default;
+    Args(const Args&) = delete;
+    Args& operator=(const Args&) = delete;
+    ~Args();
+
+    Args& I2(short value);
+    Args& I4(long value);
+    Args& Bool(bool value);
+    Args& Bstr(const wchar_t* text);  // by value
+    Args& RefBstr(BSTR* target);      // VT_BYREF|VT_BSTR: the caller's string, written back
+    Args& RefVariant(VARIANT* target);  // VT_BYREF|VT_VARIANT, as script clients pass it
+    Args& RefI4(long* target);
+    Args& Raw(const VARIANT& value);  // taken as it is (not freed)
+
+    std::vector<VARIANT>& Reversed();
+    unsigned Count() const { return static_cast<unsigned>(list_.size()); }
+
+private:
+    std::vector<VARIANT> list_;
+    std::vector<VARIANT> reversed_;
+    std::vector<bool> owned_;
+};
+
+struct CallResult {
+    HRESULT hr = E_FAIL;
+    VARIANT value;  // the result; VT_EMPTY when there is none
+    UINT argErr = static_cast<UINT>(-1);
+    CallResult() { VariantInit(&value); }
+    ~CallResult() { VariantClear(&value); }
+    CallResult(const CallResult&) = delete;
+    CallResult& operator=(const CallResult&) = delete;
+};
+
+// Invoke(dispid) as a method (flags DISPATCH_METHOD unless given), with optional named-argument
+// DISPIDs; the result goes into *out.
+void Call(IDispatch* object, DISPID dispid, Args& args, CallResult* out,
+          WORD flags = DISPATCH_METHOD, const std::vector<DISPID>& named = {});
+
+}  // namespace wt
