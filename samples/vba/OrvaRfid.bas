@@ -1,0 +1,73 @@
+Attribute VB_Name = "OrvaRfid"
+' ORVA RFID from VBA (Excel, Access, Word; 32-bit Office, the control is a 32-bit DLL).
+'
+' Import this module (VBA editor: File > Import File...). Early binding: Tools > References >
+' "ORVA_RFIDLib" (after regsvr32 ORVA_RFID.OCX), then `Dim rfid As New ORVA_RFIDLib.ORVA_RFID`.
+' The code below binds late with CreateObject and needs no reference.
+'
+' Every method returns an error code: 0 is success; GetErrorMsgEng / GetErrorMsgGer describe
+' the code of the last call. String results come back through the String variables you pass
+' (ByRef); a failed call leaves them as they were.
+Option Explicit
+
+Private Const RFID_PORT As Integer = 1   ' COM1
+Private Const RFID_E_EQUAL As Integer = 21
+
+Private Function LastMessage(rfid As Object) As String
+    Dim msg As String
+    rfid.GetErrorMsgEng msg
+    LastMessage = msg
+End Function
+
+' Reads page 5, writes page 10 and reads it back.
+Public Sub ReadAndWrite()
+    Dim rfid As Object, rc As Integer, data As String
+    Set rfid = CreateObject("ORVARFID.ORVARFIDCtrl.1")
+
+    rc = rfid.ReadPageOnce(RFID_PORT, 5, data)
+    If rc = 0 Then Debug.Print "page 5 = " & data Else Debug.Print "read: " & LastMessage(rfid)
+
+    rc = rfid.WritePage(RFID_PORT, 10, "0123456789ABCDEF")   ' verified by reading back
+    If rc <> 0 Then Debug.Print "write: " & LastMessage(rfid)
+
+    ' Wait up to 10 seconds for a tag to be brought to the reader.
+    rc = rfid.ReadPageWait(RFID_PORT, 10, data, 10)
+    If rc = 0 Then Debug.Print "page 10 = " & data Else Debug.Print "wait: " & LastMessage(rfid)
+End Sub
+
+' Watches page 5 for 10 seconds and prints each new value (only-different mode).
+Public Sub WatchPage()
+    Dim rfid As Object, rc As Integer, data As String, until As Date
+    Set rfid = CreateObject("ORVARFID.ORVARFIDCtrl.1")
+
+    rc = rfid.InitReader(RFID_PORT, 5, True, 0)   ' the port stays open until CloseReader
+    If rc <> 0 Then
+        Debug.Print "InitReader: " & LastMessage(rfid)
+        Exit Sub
+    End If
+    until = Now + TimeSerial(0, 0, 10)
+    Do While Now < until
+        rc = rfid.ReadPage(data)
+        If rc = 0 Then
+            Debug.Print Format(Now, "hh:nn:ss") & " new data " & data
+        ElseIf rc <> RFID_E_EQUAL Then
+            Debug.Print Format(Now, "hh:nn:ss") & " " & LastMessage(rfid)
+        End If
+        DoEvents   ' ReadPage blocks for a moment; keep the host responsive
+    Loop
+    rfid.CloseReader
+End Sub
+
+' The reader's identity and the German message of a failed call.
+Public Sub ReaderInfo()
+    Dim rfid As Object, rc As Integer
+    Dim maker As String, product As String, version As String, serial As String, msg As String
+    Set rfid = CreateObject("ORVARFID.ORVARFIDCtrl.1")
+
+    rc = rfid.GetVersion(RFID_PORT, maker, product, version, serial)
+    If rc = 0 Then Debug.Print maker & " " & product & " version " & version & " serial " & serial
+
+    rc = rfid.Login(RFID_PORT, 0, "0000000000000000")   ' password 0 of the tag
+    rfid.GetErrorMsgGer msg
+    Debug.Print "Login: " & rc & " (" & msg & ")"
+End Sub
