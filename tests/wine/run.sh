@@ -2,20 +2,21 @@
 # Runs one Windows test program or script under the harness's wine session:
 #   run.sh exe PROGRAM.exe MARKER [ARGS...]   a program of the Windows build's bin directory
 #   run.sh vbs SCRIPT.vbs MARKER [ARGS...]    a script, through cscript
+#   run.sh tool PROGRAM.exe MARKER [ARGS...]  like exe, for checks of the harness without the OCX
 # It passes when the program exits 0 and its last line of output is MARKER: a script that
 # stops on an uncaught error exits 0 without output, and the missing marker catches that.
 source "$(dirname "$0")/lib.sh"
 
 kind="$1" target="$2" marker="$3"
 shift 3
-require_ocx
+[[ "$kind" == tool ]] || require_ocx
 require_sim
 
 # Where the scripts find the simulator's control fifo and its messages.
 sim_args=("/simin:$(winpath "$SIM_IN")" "/simout:$(winpath "$SIM_OUT")")
 
 case "$kind" in
-    exe)
+    exe | tool)
         require_win_program "$target"
         command=("$ORVA_WIN_BIN/$target" "$@")
         ;;
