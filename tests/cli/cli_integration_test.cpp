@@ -163,6 +163,16 @@ TEST_F(CliTest, LoginReadsThePasswordFromStandardInputAndNeverShowsIt) {
     }
 }
 
+TEST_F(CliTest, LoginPromptsOnATerminalWithoutEcho) {
+    ToolProcess tool(On({"login", "0"}), "", ToolProcess::Terminal::kStdinAndStderr);
+    ASSERT_TRUE(tool.WaitForError("Password 0", 5000));
+    tool.Type(std::string(kPassword0) + "\n");
+    const auto result = tool.Finish();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find(kPassword0), std::string::npos) << result.err;
+    EXPECT_TRUE(Contains(reader->ReceivedCommands(), std::string("L00") + kPassword0));
+}
+
 TEST_F(CliTest, ReadWaitGivesUpAfterItsLimitWithNothingOnAPipe) {
     reader->RemoveTag();
     const auto result = Run({"read", "5", "--wait", "1"});
@@ -193,7 +203,7 @@ TEST_F(CliTest, WaitingIsShownOnATerminal) {
     for (const auto& [args, shown] : cases) {
         SCOPED_TRACE(shown);
         reader->ClearReceivedCommands();
-        ToolProcess tool(On(args), "", /*stderrTerminal=*/true);
+        ToolProcess tool(On(args), "", ToolProcess::Terminal::kStderr);
         if (args[0] == "watch") {
             ASSERT_TRUE(reader->WaitForCommands(2, 5000));
             tool.Signal(SIGINT);

@@ -1,5 +1,6 @@
 // The orva-rfid command run as a child process: arguments, a standard input text, and its
-// standard output and error collected while it runs. Its standard error can be a terminal.
+// standard output and error collected while it runs. Its standard error, or its standard input
+// and error, can be a terminal.
 #pragma once
 
 #include <fcntl.h>
@@ -24,11 +25,15 @@ class ToolProcess {
         double seconds = 0;
     };
 
-    // Starts the tool; `input` is written to its standard input, which is then closed. With
-    // `stderrTerminal`, standard error is a pseudo-terminal.
+    enum class Terminal { kNone, kStderr, kStdinAndStderr };
+
+    // Starts the tool; `input` is written to its standard input, which is then closed. With a
+    // terminal, standard error (and standard input) is a pseudo-terminal; typed input then goes
+    // through Type().
     explicit ToolProcess(const std::vector<std::string>& args, const std::string& input = "",
-                         bool stderrTerminal = false)
+                         Terminal terminal = Terminal::kNone)
         : m_start(std::chrono::steady_clock::now()) {
+        const bool stderrTerminal = terminal != Terminal::kNone;
         int in[2], out[2], err[2] = {-1, -1};
         if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
         int errChild = -1;
@@ -43,7 +48,7 @@ class ToolProcess {
         }
         m_pid = fork();
         if (m_pid == 0) {
-            dup2(in[0], 0);
+            dup2(terminal == Terminal::kStdinAndStderr ? errChild : in[0], 0);
             dup2(out[1], 1);
             dup2(errChild, 2);
             std::vector<char*> argv{const_cast<char*>(ORVA_RFID_PATH)};
@@ -82,6 +87,22 @@ class ToolProcess {
             if (!Collect(50) && m_out < 0) return LineCount() >= lines;
         }
         return true;
+    }
+
+    // Collects output until standard error holds `text`; false on time-out.
+    bool WaitForError(const std::string& text, int timeoutMs) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (m_result.err.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() >= deadline || m_err < 0) return false;
+            Collect(50);
+        }
+        return true;
+    }
+
+    // Types on the terminal of standard input.
+    void Type(const std::string& text) {
+        [[maybe_unused]] ssize_t n = write(m_err, text.data(), text.size());
     }
 
     void Signal(int signal) { kill(m_pid, signal); }
