@@ -6,6 +6,10 @@ require_ocx
 
 PROGID="ORVARFID.ORVARFIDCtrl.1"
 ocx_win=$(winpath "$OCX")
+# The identities, from the module's one source of them.
+guids_h="$(dirname "$0")/../../module/ORVA_RFID_guids.h"
+known() { sed -n "s/^#define $1 \\([0-9A-Fa-f-]*\\).*/{\\1}/p" "$guids_h"; }
+[[ -f "$guids_h" ]] || fail "no $guids_h"
 failures=0
 
 reg_query() {  # KEY [ARGS...]: wine's reg query, CR removed; fails when the key is absent
@@ -60,6 +64,7 @@ snapshot() {  # the subkeys that registration may add
 clsid=$(value_in "$(reg_query "HKCR\\$PROGID\\CLSID" /s)" "HKEY_CLASSES_ROOT\\$PROGID\\CLSID" '(Default)') ||
     fail "the ProgID $PROGID has no CLSID: the OCX is not registered"
 echo "control CLSID $clsid"
+check "the ProgID names the control's CLSID" "$clsid" "$(known ORVA_RFID_CLSID_CONTROL)"
 K="HKEY_CLASSES_ROOT\\CLSID\\$clsid"
 tree=$(reg_query "$K" /s) || fail "$K is missing"
 libid=$(value_in "$tree" "$K\\TypeLib" '(Default)') || libid=""
@@ -79,7 +84,7 @@ done <<EOF
 \\Version|(Default)|1.0
 EOF
 check "CLSID\\{control}\\Control exists" "$(grep -ciFx "$K\\Control" <<<"$tree")" 1
-check "CLSID\\{control}\\TypeLib is a GUID" "$([[ $libid =~ ^\{[0-9A-Fa-f-]{36}\}$ ]] && echo yes)" yes
+check "CLSID\\{control}\\TypeLib" "$libid" "$(known ORVA_RFID_LIBID)"
 
 T="HKEY_CLASSES_ROOT\\TypeLib\\$libid"
 ttree=$(reg_query "$T" /s) || ttree=""
@@ -118,6 +123,7 @@ else
     diff <(echo "$before") <(echo "$again") || true
     failures=$((failures + 1))
 fi
+check "the other class removed is the property page" "$page" "$(known ORVA_RFID_CLSID_PROPPAGE)"
 if [[ -n "$page" ]]; then
     P="HKEY_CLASSES_ROOT\\CLSID\\$page"
     ptree=$(reg_query "$P" /s) || ptree=""

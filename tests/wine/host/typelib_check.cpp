@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "checks.h"
+#include "known_ids.h"
 
 using wt::Expect;
 using wt::ExpectEq;
@@ -197,6 +198,9 @@ int main() {
         Expect(RegisteredLibid(clsid, &libid), "CLSID\\{control}\\TypeLib names a library") &&
         ExpectHr(LoadRegTypeLib(libid, 1, 0, 0, &lib), S_OK, "LoadRegTypeLib(libid, 1, 0, 0)")) {
         std::printf("type library %s\n", wt::GuidText(libid).c_str());
+        Expect(IsEqualGUID(clsid, wt::KnownControlClsid()), "the ProgID names the control's CLSID",
+               wt::GuidText(clsid));
+        Expect(IsEqualGUID(libid, wt::KnownLibid()), "the control names the library's GUID");
         TLIBATTR* attr = nullptr;
         lib->GetLibAttr(&attr);
         Expect(IsEqualGUID(attr->guid, libid), "library GUID");
@@ -239,6 +243,10 @@ int main() {
                      "type " + std::to_string(i) + " carries no version of its own");
             infos[i]->ReleaseTypeAttr(t);
         }
+        Expect(IsEqualGUID(guids[0], wt::KnownDispatchIid()), "_DORVA_RFID GUID",
+               wt::GuidText(guids[0]));
+        Expect(IsEqualGUID(guids[1], wt::KnownEventsIid()), "_DORVA_RFIDEvents GUID",
+               wt::GuidText(guids[1]));
         if (infos[0]) CheckDispatchInterface(infos[0]);
         if (infos[1]) CheckEvents(infos[1]);
         if (infos[2]) CheckCoclass(infos[2], clsid, guids[0], guids[1]);

@@ -16,6 +16,7 @@
 
 #include "checks.h"
 #include "dispatch_call.h"
+#include "known_ids.h"
 
 using wt::Args;
 using wt::Call;
@@ -408,6 +409,8 @@ void CheckOleInterfaces(IDispatch* ctl, const CLSID& clsid) {
                     impl->Release();
                 }
             }
+            Expect(IsEqualGUID(events, wt::KnownEventsIid()), "GetGUID names _DORVA_RFIDEvents",
+                   wt::GuidText(events));
             Expect(!IsEqualGUID(events, IID_NULL) && IsEqualGUID(source, events),
                    "the default source interface is the event interface",
                    wt::GuidText(source) + " vs " + wt::GuidText(events));
