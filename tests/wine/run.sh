@@ -27,6 +27,10 @@ case "$kind" in
     *) fail "unknown kind $kind" ;;
 esac
 
+# Every program meets the same reader: the tag in the field, no fault (a script that stopped
+# half-way may have left either). The simulator holds the fifo open, so this never blocks.
+printf 'tag on\nfault none\n' >"$SIM_IN"
+
 out="$ORVA_WINE_RUN/$(basename "$target").out"
 rc=0
 # Output goes to a file, never a pipe: processes that wine starts on the way (services, the
