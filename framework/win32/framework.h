@@ -1,6 +1,7 @@
 // Windows side of our ActiveX control framework layer. The logic sees the
 // platform's HANDLE, BOOL and BSTR, and SetSysString, which widens single-byte
-// text through the ANSI code page into the caller's automation string.
+// text through the ANSI code page into the caller's automation string. The
+// control's base COleControl is the COM object of the control.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -11,6 +12,8 @@
 
 #include <string>
 
+#include "ole_control.h"
+
 // Replaces *target with a new BSTR holding text widened through the ANSI code
 // page; the old string is released, a null one allocated anew. Throws
 // std::bad_alloc when the string cannot be allocated, leaving *target as it was.
@@ -19,11 +22,19 @@ void SetSysString(BSTR* target, const char* text);
 // UTF-8 form of a BSTR, for console output.
 std::string BstrToUtf8(BSTR bstr);
 
-// Base of the control class. The OLE control interfaces are added by the
-// packaging of the module; the logic needs nothing of them.
-class COleControl {
-public:
-    virtual ~COleControl() = default;
-};
-
-#define DECLARE_OLECONTROL_HOOKS()
+// The framework's per-class hooks of a control class: its creation record and
+// the packaging operations, defined by the module that packages the control,
+// and the stock About box method.
+#define DECLARE_OLECONTROL_HOOKS()                                         \
+public:                                                                    \
+    static const CRuntimeClass kRuntimeClass;                              \
+    static CComTarget* CreateObject();                                     \
+    HRESULT GetClassID(LPCLSID pclsid) override;                           \
+    UINT GetTypeInfoCount() override;                                      \
+    HRESULT GetTypeLib(LCID lcid, LPTYPELIB* ppTypeLib) override;          \
+    CTypeLibCache* GetTypeLibCache() override;                             \
+    const CDispatchMap& GetDispatchMap() const override;                   \
+    const CLSID* GetPropPageIDs(ULONG& cPropPages) override;               \
+    UINT GetUserTypeNameID() override;                                     \
+    DWORD GetMiscStatus() override;                                        \
+    void AboutBox();

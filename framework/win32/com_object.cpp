@@ -1,0 +1,39 @@
+#include "com_object.h"
+
+namespace {
+LONG g_moduleUsage = 0;
+}
+
+void ModuleUsage::Lock() { InterlockedIncrement(&g_moduleUsage); }
+void ModuleUsage::Unlock() { InterlockedDecrement(&g_moduleUsage); }
+bool ModuleUsage::InUse() { return InterlockedCompareExchange(&g_moduleUsage, 0, 0) != 0; }
+
+CComTarget::CComTarget() : m_xInnerUnknown(this), m_cRef(1), m_pOuterUnknown(nullptr) {
+    ModuleUsage::Lock();
+}
+
+CComTarget::~CComTarget() { ModuleUsage::Unlock(); }
+
+ULONG CComTarget::InternalAddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
+
+ULONG CComTarget::InternalRelease() {
+    const LONG count = InterlockedDecrement(&m_cRef);
+    if (count == 0) {
+        // A reference taken and dropped while the destructor runs must not
+        // destroy the object a second time.
+        m_cRef = 1;
+        delete this;
+    }
+    return static_cast<ULONG>(count);
+}
+
+HRESULT CComTarget::InternalQueryInterface(REFIID iid, void** ppv) {
+    if (ppv == nullptr) return E_POINTER;
+    IUnknown* part = IsEqualIID(iid, IID_IUnknown) ? &m_xInnerUnknown : GetInterface(iid);
+    *ppv = part;
+    if (part == nullptr) return E_NOINTERFACE;
+    part->AddRef();
+    return S_OK;
+}
+
+IUnknown* CComTarget::GetInterface(REFIID) { return nullptr; }

@@ -1,0 +1,98 @@
+// The COM object core of the framework: one reference count and one identity
+// per object, interfaces implemented as parts that share them, aggregation,
+// and the module's usage count that decides whether the module may unload.
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <ole2.h>
+
+// Living objects, outstanding class-object references and server locks of the
+// module. The module may be unloaded only while the count is zero.
+struct ModuleUsage {
+    static void Lock();
+    static void Unlock();
+    static bool InUse();
+};
+
+// A COM object of the module. It holds the reference count, answers
+// QueryInterface through GetInterface and can be aggregated: while an outer
+// object is set, every part's IUnknown goes to the outer object, and only the
+// inner unknown counts this object's own references.
+class CComTarget {
+public:
+    // The creator holds the first reference.
+    CComTarget();
+    virtual ~CComTarget();
+    CComTarget(const CComTarget&) = delete;
+    CComTarget& operator=(const CComTarget&) = delete;
+
+    // Set by the class factory before the first QueryInterface when the object
+    // is created inside an aggregate.
+    void SetOuterUnknown(IUnknown* outer) { m_pOuterUnknown = outer; }
+    IUnknown* GetControllingUnknown() { return m_pOuterUnknown ? m_pOuterUnknown : &m_xInnerUnknown; }
+    IUnknown* GetInnerUnknown() { return &m_xInnerUnknown; }
+
+    // What the interface parts' IUnknown methods do.
+    ULONG ExternalAddRef() { return GetControllingUnknown()->AddRef(); }
+    ULONG ExternalRelease() { return GetControllingUnknown()->Release(); }
+    HRESULT ExternalQueryInterface(REFIID iid, void** ppv) {
+        return GetControllingUnknown()->QueryInterface(iid, ppv);
+    }
+
+    // The object's own (non-delegating) IUnknown.
+    ULONG InternalAddRef();
+    ULONG InternalRelease();
+    HRESULT InternalQueryInterface(REFIID iid, void** ppv);
+
+protected:
+    // The part that implements iid, or nullptr. A derived class answers for
+    // its own parts and asks its base for everything else.
+    virtual IUnknown* GetInterface(REFIID iid);
+
+private:
+    class XInnerUnknown : public IUnknown {
+    public:
+        explicit XInnerUnknown(CComTarget* owner) : m_pOwner(owner) {}
+        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** ppv) override {
+            return m_pOwner->InternalQueryInterface(iid, ppv);
+        }
+        ULONG STDMETHODCALLTYPE AddRef() override { return m_pOwner->InternalAddRef(); }
+        ULONG STDMETHODCALLTYPE Release() override { return m_pOwner->InternalRelease(); }
+
+    private:
+        CComTarget* m_pOwner;
+    };
+
+    XInnerUnknown m_xInnerUnknown;
+    LONG m_cRef;
+    IUnknown* m_pOuterUnknown;
+};
+
+// One interface of an owner object. Its IUnknown is the owner's controlling
+// unknown, so all interfaces of an object share one identity and one count.
+template <class Interface, class Owner>
+class CInterfacePart : public Interface {
+public:
+    explicit CInterfacePart(Owner* owner) : m_pOwner(owner) {}
+    CInterfacePart(const CInterfacePart&) = delete;
+    CInterfacePart& operator=(const CInterfacePart&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** ppv) override {
+        return m_pOwner->ExternalQueryInterface(iid, ppv);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return m_pOwner->ExternalAddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return m_pOwner->ExternalRelease(); }
+
+protected:
+    Owner* m_pOwner;
+};
+
+// How a class factory makes the objects of its class: the class's name and
+// its creation function (a new object holding one reference).
+struct CRuntimeClass {
+    const char* m_lpszClassName;
+    CComTarget* (*m_pfnCreateObject)();
+};

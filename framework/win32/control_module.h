@@ -1,0 +1,28 @@
+// COleControlModule: the module object of a control module. Exactly one
+// static instance exists; the module's start-up runs its InitInstance (a false
+// result makes the load fail) and the module's end its ExitInstance.
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <ole2.h>
+
+class COleControlModule {
+public:
+    COleControlModule();
+    virtual ~COleControlModule();
+    COleControlModule(const COleControlModule&) = delete;
+    COleControlModule& operator=(const COleControlModule&) = delete;
+
+    virtual BOOL InitInstance();
+    virtual int ExitInstance();
+};
+
+// The module's instance handle (its resources, its file name).
+HINSTANCE ModuleInstance();
+
+// The framework's halves of the exports DllGetClassObject and DllCanUnloadNow.
+HRESULT ModuleGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv);
+HRESULT ModuleCanUnloadNow();

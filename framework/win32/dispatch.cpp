@@ -1,0 +1,178 @@
+#include "dispatch.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Method and parameter names are ASCII; matching folds ASCII case only, the
+// same in every locale.
+bool SameName(const wchar_t* a, const wchar_t* b) {
+    for (;; ++a, ++b) {
+        wchar_t ca = *a, cb = *b;
+        if (ca >= L'A' && ca <= L'Z') ca = static_cast<wchar_t>(ca - L'A' + L'a');
+        if (cb >= L'A' && cb <= L'Z') cb = static_cast<wchar_t>(cb - L'A' + L'a');
+        if (ca != cb) return false;
+        if (ca == 0) return true;
+    }
+}
+
+// Owns a variant for the length of a conversion.
+class ScopedVariant {
+public:
+    ScopedVariant() { VariantInit(&m_value); }
+    ~ScopedVariant() { VariantClear(&m_value); }
+    ScopedVariant(const ScopedVariant&) = delete;
+    ScopedVariant& operator=(const ScopedVariant&) = delete;
+    VARIANT& get() { return m_value; }
+
+private:
+    VARIANT m_value;
+};
+
+void ReportException(EXCEPINFO* excepInfo, SCODE scode) {
+    if (excepInfo == nullptr) return;
+    std::memset(excepInfo, 0, sizeof *excepInfo);
+    excepInfo->scode = scode;
+}
+
+}  // namespace
+
+const CDispatchEntry* CDispatchMap::FindDispid(DISPID dispid) const {
+    for (std::size_t i = 0; i < count; ++i)
+        if (entries[i].dispid == dispid) return &entries[i];
+    return nullptr;
+}
+
+const CDispatchEntry* CDispatchMap::FindName(const wchar_t* name) const {
+    for (std::size_t i = 0; i < count; ++i)
+        if (SameName(entries[i].name, name)) return &entries[i];
+    return nullptr;
+}
+
+HRESULT DispatchGetIDsOfNames(const CDispatchMap& map, LPOLESTR* names, UINT count, DISPID* ids) {
+    if (count == 0) return S_OK;
+    if (names == nullptr || ids == nullptr) return E_POINTER;
+    HRESULT hr = S_OK;
+    const CDispatchEntry* entry = names[0] ? map.FindName(names[0]) : nullptr;
+    ids[0] = entry ? entry->dispid : DISPID_UNKNOWN;
+    if (entry == nullptr) hr = DISP_E_UNKNOWNNAME;
+    for (UINT i = 1; i < count; ++i) {
+        ids[i] = DISPID_UNKNOWN;
+        if (entry != nullptr && names[i] != nullptr)
+            for (unsigned p = 0; p < entry->paramCount; ++p)
+                if (SameName(entry->paramNames[p], names[i])) ids[i] = static_cast<DISPID>(p);
+        if (ids[i] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
+    }
+    return hr;
+}
+
+HRESULT DispatchInvoke(const CDispatchMap& map, COleControl& object, DISPID dispid, WORD flags,
+                       DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) {
+    const CDispatchEntry* entry = map.FindDispid(dispid);
+    // The interface has methods only: a property get or put alone finds nothing.
+    if (entry == nullptr || (flags & DISPATCH_METHOD) == 0) return DISP_E_MEMBERNOTFOUND;
+    if (params == nullptr) return E_POINTER;
+    if (params->cNamedArgs != 0) return DISP_E_NONAMEDARGS;
+    if (params->cArgs != entry->paramCount) return DISP_E_BADPARAMCOUNT;
+    if (params->cArgs != 0 && params->rgvarg == nullptr) return E_POINTER;
+    if (result != nullptr) VariantInit(result);
+    const CDispatchCall call{params, result, argErr};
+    try {
+        return entry->invoke(object, call);
+    } catch (const std::bad_alloc&) {
+        // A string that could not be allocated ends the call; the method's
+        // own result is lost.
+        ReportException(excepInfo, E_OUTOFMEMORY);
+    } catch (...) {
+        ReportException(excepInfo, E_UNEXPECTED);
+    }
+    if (result != nullptr) VariantClear(result);
+    return DISP_E_EXCEPTION;
+}
+
+VARIANTARG* DispatchReferent(VARIANTARG* arg) {
+    while (arg != nullptr && V_VT(arg) == (VT_BYREF | VT_VARIANT)) arg = V_VARIANTREF(arg);
+    return arg;
+}
+
+HRESULT DispatchCoerce(VARIANTARG& arg, VARTYPE vt, VARIANT& out) {
+    VariantInit(&out);
+    VARIANTARG* source = DispatchReferent(&arg);
+    if (source == nullptr) return DISP_E_TYPEMISMATCH;
+    ScopedVariant plain;
+    HRESULT hr = VariantCopyInd(&plain.get(), source);
+    if (FAILED(hr)) return DISP_E_TYPEMISMATCH;
+    hr = VariantChangeType(&out, &plain.get(), 0, vt);
+    if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
+    // An overflow says more than a type mismatch and is passed on as it is.
+    if (FAILED(hr)) return hr == DISP_E_OVERFLOW ? hr : DISP_E_TYPEMISMATCH;
+    return S_OK;
+}
+
+std::string DispatchNarrow(BSTR text) {
+    const int len = static_cast<int>(SysStringLen(text));
+    if (len == 0) return std::string();
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, text, len, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text, len, &out[0], bytes, nullptr, nullptr);
+    // The method sees NUL-terminated text: it ends at an embedded NUL.
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+HRESULT DispatchArg<short>::Load(VARIANTARG& arg) {
+    VARIANT converted;
+    const HRESULT hr = DispatchCoerce(arg, VT_I2, converted);
+    if (SUCCEEDED(hr)) value = V_I2(&converted);
+    return hr;
+}
+
+HRESULT DispatchArg<BOOL>::Load(VARIANTARG& arg) {
+    VARIANT converted;
+    const HRESULT hr = DispatchCoerce(arg, VT_BOOL, converted);
+    if (SUCCEEDED(hr)) value = V_BOOL(&converted) != VARIANT_FALSE ? TRUE : FALSE;
+    return hr;
+}
+
+HRESULT DispatchArg<const char*>::Load(VARIANTARG& arg) {
+    ScopedVariant converted;
+    const HRESULT hr = DispatchCoerce(arg, VT_BSTR, converted.get());
+    if (SUCCEEDED(hr)) text = DispatchNarrow(V_BSTR(&converted.get()));
+    return hr;
+}
+
+HRESULT DispatchArg<BSTR*>::Load(VARIANTARG& arg) {
+    if (V_VT(&arg) == (VT_BYREF | VT_BSTR)) {
+        if (V_BSTRREF(&arg) == nullptr) return DISP_E_TYPEMISMATCH;
+        target = V_BSTRREF(&arg);
+        return S_OK;
+    }
+    if (V_VT(&arg) == (VT_BYREF | VT_VARIANT)) {
+        VARIANT* variant = DispatchReferent(&arg);
+        if (variant == nullptr) return DISP_E_TYPEMISMATCH;
+        if (V_VT(variant) == VT_BSTR) {
+            target = &V_BSTR(variant);
+        } else if (V_VT(variant) == (VT_BYREF | VT_BSTR) && V_BSTRREF(variant) != nullptr) {
+            target = V_BSTRREF(variant);
+        } else if ((V_VT(variant) & VT_BYREF) != 0) {
+            // A reference to another type cannot take a string.
+            return DISP_E_TYPEMISMATCH;
+        } else {
+            holder = variant;
+            target = &scratch;
+        }
+        return S_OK;
+    }
+    if ((V_VT(&arg) & VT_BYREF) != 0) return DISP_E_TYPEMISMATCH;
+    target = &scratch;
+    return S_OK;
+}
+
+void DispatchArg<BSTR*>::Store() {
+    if (holder == nullptr || scratch == nullptr) return;
+    VariantClear(holder);
+    V_VT(holder) = VT_BSTR;
+    V_BSTR(holder) = scratch;
+    scratch = nullptr;
+}

@@ -1,0 +1,85 @@
+// COleControl: the COM side of an ActiveX control. A control class derives
+// from it and answers the packaging hooks (class identity, type library,
+// dispatch table, property pages, user type name, miscellaneous status).
+//
+// The object's interfaces are parts (member objects) that share the object's
+// identity and reference count; GetInterface hands them out. Interfaces now:
+// IDispatch (also as the control's dispatch interface), IProvideClassInfo(2),
+// IConnectionPointContainer with one connection point for the event interface.
+// The OLE embedding, viewing, persistence and activation interfaces are added
+// the same way: a part class, a member, and a line in GetInterface.
+#pragma once
+
+#include "com_object.h"
+#include "connection_points.h"
+#include "dispatch.h"
+#include "type_library.h"
+
+#include <ocidl.h>
+#include <olectl.h>
+
+class COleControl : public CComTarget {
+public:
+    COleControl();
+    ~COleControl() override;
+
+    // The identities of the control's dispatch interface and of its event
+    // interface; the class's creation sets them before anyone sees the object.
+    void InitializeIIDs(const IID* piidPrimary, const IID* piidEvents);
+    const IID* PrimaryIID() const { return m_piidPrimary; }
+    const IID* EventsIID() const { return m_piidEvents; }
+
+    // --- Packaging hooks, answered by the control class --------------------
+    virtual HRESULT GetClassID(LPCLSID pclsid) = 0;
+    virtual UINT GetTypeInfoCount() = 0;
+    virtual HRESULT GetTypeLib(LCID lcid, LPTYPELIB* ppTypeLib) = 0;
+    virtual CTypeLibCache* GetTypeLibCache() = 0;
+    virtual const CDispatchMap& GetDispatchMap() const = 0;
+    virtual const CLSID* GetPropPageIDs(ULONG& cPropPages) = 0;
+    virtual UINT GetUserTypeNameID() = 0;
+    virtual DWORD GetMiscStatus() = 0;
+
+    // The description of guid from the control's type library, through the
+    // class's cache.
+    HRESULT GetTypeInfoOfGuid(LCID lcid, REFGUID guid, ITypeInfo** ppTypeInfo);
+
+protected:
+    IUnknown* GetInterface(REFIID iid) override;
+
+    // The control's connection point for its event interface.
+    CConnectionPoint& EventConnectionPoint() { return m_xEventConnectionPoint; }
+
+private:
+    class XDispatch : public CInterfacePart<IDispatch, COleControl> {
+    public:
+        using CInterfacePart::CInterfacePart;
+        HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) override;
+        HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
+        HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames,
+                                                LCID lcid, DISPID* rgDispId) override;
+        HRESULT STDMETHODCALLTYPE Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,
+                                         DISPPARAMS* pDispParams, VARIANT* pVarResult,
+                                         EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
+    };
+
+    class XProvideClassInfo : public CInterfacePart<IProvideClassInfo2, COleControl> {
+    public:
+        using CInterfacePart::CInterfacePart;
+        HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** ppTI) override;
+        HRESULT STDMETHODCALLTYPE GetGUID(DWORD dwGuidKind, GUID* pGUID) override;
+    };
+
+    class XConnectionPointContainer : public CInterfacePart<IConnectionPointContainer, COleControl> {
+    public:
+        using CInterfacePart::CInterfacePart;
+        HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override;
+        HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override;
+    };
+
+    XDispatch m_xDispatch;
+    XProvideClassInfo m_xProvideClassInfo;
+    XConnectionPointContainer m_xConnectionPointContainer;
+    CConnectionPoint m_xEventConnectionPoint;
+    const IID* m_piidPrimary;
+    const IID* m_piidEvents;
+};

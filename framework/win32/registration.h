@@ -1,0 +1,34 @@
+// Self-registration of a control module: its type library, its control
+// classes and property page classes, under HKEY_CLASSES_ROOT.
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <ole2.h>
+
+// Registration flags of a control class.
+constexpr UINT kRegInsertable = 0x1;           // offered in "Insert Object" lists
+constexpr UINT kRegApartmentThreading = 0x2;   // ThreadingModel "Apartment"
+
+// Registers the type library carried in the module's own file (resource
+// TYPELIB 1), which must be the library libid.
+BOOL RegisterTypeLibrary(HINSTANCE module, REFGUID libid);
+BOOL UnregisterTypeLibrary(REFGUID libid, WORD major, WORD minor, LCID lcid);
+
+// CLSID\{clsid}: the user type name (string resource typeNameId), the module
+// as in-process server, ProgID, Control, ToolboxBitmap32 (bitmap resource
+// bitmapId of the module), MiscStatus, TypeLib and Version; and the ProgID key
+// with the type name and the CLSID.
+BOOL RegisterControlClass(HINSTANCE module, REFCLSID clsid, const char* progId, UINT typeNameId,
+                          UINT bitmapId, UINT regFlags, DWORD miscStatus, REFGUID libid,
+                          WORD major, WORD minor);
+
+// CLSID\{clsid}: the page's name (string resource nameId) and the module as
+// in-process server, apartment threaded.
+BOOL RegisterPropertyPageClass(HINSTANCE module, REFCLSID clsid, UINT nameId);
+
+// Removes CLSID\{clsid} and, when progId is given, the ProgID key, each with
+// everything below it. Keys that are not there count as removed.
+BOOL UnregisterComClass(REFCLSID clsid, const char* progId);

@@ -1,0 +1,75 @@
+#include "type_library.h"
+
+namespace {
+// The module's caches, linked as they are constructed. Constant-initialised,
+// so caches constructed during static initialisation find it ready.
+CTypeLibCache* g_firstCache = nullptr;
+SRWLOCK g_cacheListLock = SRWLOCK_INIT;
+}  // namespace
+
+CTypeLibCache::CTypeLibCache(const GUID& libid)
+    : m_libid(libid), m_lock{}, m_lcid(0), m_pLibrary(nullptr), m_entries{},
+      m_pNext(nullptr) {
+    AcquireSRWLockExclusive(&g_cacheListLock);
+    m_pNext = g_firstCache;
+    g_firstCache = this;
+    ReleaseSRWLockExclusive(&g_cacheListLock);
+}
+
+bool CTypeLibCache::Lookup(LCID lcid, REFGUID guid, ITypeInfo** ppInfo) {
+    bool found = false;
+    AcquireSRWLockShared(&m_lock);
+    if (m_pLibrary != nullptr && m_lcid == lcid) {
+        for (const Entry& entry : m_entries) {
+            if (entry.info != nullptr && IsEqualGUID(entry.guid, guid)) {
+                entry.info->AddRef();
+                *ppInfo = entry.info;
+                found = true;
+                break;
+            }
+        }
+    }
+    ReleaseSRWLockShared(&m_lock);
+    return found;
+}
+
+void CTypeLibCache::Store(LCID lcid, ITypeLib* library, REFGUID guid, ITypeInfo* info) {
+    AcquireSRWLockExclusive(&m_lock);
+    if (m_pLibrary != library || m_lcid != lcid) {
+        for (Entry& entry : m_entries) {
+            if (entry.info != nullptr) entry.info->Release();
+            entry.info = nullptr;
+        }
+        if (m_pLibrary != nullptr) m_pLibrary->Release();
+        library->AddRef();
+        m_pLibrary = library;
+        m_lcid = lcid;
+    }
+    for (Entry& entry : m_entries) {
+        if (entry.info == nullptr) {
+            info->AddRef();
+            entry.guid = guid;
+            entry.info = info;
+            break;
+        }
+        if (IsEqualGUID(entry.guid, guid)) break;
+    }
+    ReleaseSRWLockExclusive(&m_lock);
+}
+
+void CTypeLibCache::Release() {
+    AcquireSRWLockExclusive(&m_lock);
+    for (Entry& entry : m_entries) {
+        if (entry.info != nullptr) entry.info->Release();
+        entry.info = nullptr;
+    }
+    if (m_pLibrary != nullptr) m_pLibrary->Release();
+    m_pLibrary = nullptr;
+    ReleaseSRWLockExclusive(&m_lock);
+}
+
+void CTypeLibCache::ReleaseAll() {
+    AcquireSRWLockShared(&g_cacheListLock);
+    for (CTypeLibCache* cache = g_firstCache; cache != nullptr; cache = cache->m_pNext) cache->Release();
+    ReleaseSRWLockShared(&g_cacheListLock);
+}

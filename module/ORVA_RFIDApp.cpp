@@ -1,0 +1,9 @@
+#include "ORVA_RFIDApp.h"
+
+namespace {
+CORVA_RFIDApp theApp;
+}
+
+BOOL CORVA_RFIDApp::InitInstance() { return COleControlModule::InitInstance(); }
+
+int CORVA_RFIDApp::ExitInstance() { return COleControlModule::ExitInstance(); }

@@ -1,0 +1,35 @@
+// The control's packaging operations: class identity, type library, property
+// pages, user type name and miscellaneous status.
+#include "ORVA_RFIDCtrl.h"
+#include "ORVA_RFID_ids.h"
+#include "resource.h"
+
+namespace {
+CTypeLibCache typeLibCache(LIBID_ORVA_RFIDLib);
+}
+
+HRESULT CORVA_RFIDCtrl::GetClassID(LPCLSID pclsid) {
+    if (pclsid == nullptr) return E_POINTER;
+    *pclsid = CLSID_ORVA_RFID;
+    return S_OK;
+}
+
+UINT CORVA_RFIDCtrl::GetTypeInfoCount() { return 1; }
+
+// Through the library's registration, not the module's resource.
+HRESULT CORVA_RFIDCtrl::GetTypeLib(LCID lcid, LPTYPELIB* ppTypeLib) {
+    return LoadRegTypeLib(LIBID_ORVA_RFIDLib, kTypeLibMajor, kTypeLibMinor, lcid, ppTypeLib);
+}
+
+CTypeLibCache* CORVA_RFIDCtrl::GetTypeLibCache() { return &typeLibCache; }
+
+// One page; the same constant list on every call.
+const CLSID* CORVA_RFIDCtrl::GetPropPageIDs(ULONG& cPropPages) {
+    static constexpr CLSID pages[] = {CLSID_ORVA_RFIDPropPage};
+    cPropPages = 1;
+    return pages;
+}
+
+UINT CORVA_RFIDCtrl::GetUserTypeNameID() { return IDS_ORVA_RFID; }
+
+DWORD CORVA_RFIDCtrl::GetMiscStatus() { return kControlMiscStatus; }

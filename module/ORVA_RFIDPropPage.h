@@ -1,0 +1,17 @@
+// CORVA_RFIDPropPage: the control's property page. It holds no data; the
+// control has nothing to edit.
+#pragma once
+
+#include "com_object.h"
+#include "property_page.h"
+
+class CORVA_RFIDPropPage : public COlePropertyPage {
+public:
+    static const CRuntimeClass kRuntimeClass;
+    static CComTarget* CreateObject();
+
+    CORVA_RFIDPropPage();
+    ~CORVA_RFIDPropPage() override;
+
+    HRESULT GetClassID(LPCLSID pclsid) override;
+};

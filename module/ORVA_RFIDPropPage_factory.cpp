@@ -1,0 +1,27 @@
+// The class factory of the property page, which also writes and removes the
+// page's registration. The page's ProgID names the factory only; the page's
+// registration does not write it.
+#include "ORVA_RFIDPropPage.h"
+#include "ORVA_RFID_ids.h"
+#include "class_factory.h"
+#include "control_module.h"
+#include "registration.h"
+#include "resource.h"
+
+namespace {
+
+class CORVA_RFIDPropPageFactory : public COleObjectFactory {
+public:
+    CORVA_RFIDPropPageFactory()
+        : COleObjectFactory(CLSID_ORVA_RFIDPropPage, &CORVA_RFIDPropPage::kRuntimeClass, FALSE,
+                            kPropPageProgID) {}
+
+    BOOL UpdateRegistry(BOOL bRegister) override {
+        if (!bRegister) return UnregisterComClass(CLSID_ORVA_RFIDPropPage, nullptr);
+        return RegisterPropertyPageClass(ModuleInstance(), CLSID_ORVA_RFIDPropPage, IDS_ORVA_RFID_PPG);
+    }
+};
+
+CORVA_RFIDPropPageFactory factory;
+
+}  // namespace
