@@ -1,0 +1,270 @@
+// COleEmbedding: the OLE control interfaces through which a container sites,
+// activates, draws, sizes, saves and loads a control, and opens its property
+// pages. COleControl incorporates it: the embedding's parts share the
+// control's identity and reference count, and COleControl's GetInterface
+// asks GetEmbeddingInterface for them.
+//
+// Interfaces: IOleObject, IOleControl, IOleInPlaceObject and
+// IOleInPlaceActiveObject (both IOleWindow), IViewObject2 (and IViewObject),
+// IPersistStreamInit, IPersistStorage, IPersistPropertyBag (and IPersist),
+// ISpecifyPropertyPages, IQuickActivate.
+//
+// The control class answers the hooks: its drawing (OnDraw), its persisted
+// properties (DoPropExchange, OnResetState), its identity and pages, and its
+// verbs (the message map). Every medium of persistence goes through one
+// DoPropExchange; the base's exchange persists the extent as "_ExtentX" and
+// "_ExtentY" (HIMETRIC).
+//
+// In-place activation creates a small child window of the site's window that
+// paints through OnDraw; in the container's run mode a control marked
+// invisible at run time keeps that window hidden.
+#pragma once
+
+#include "com_object.h"
+#include "prop_exchange.h"
+
+#include <ocidl.h>
+#include <olectl.h>
+
+class COleEmbedding;
+
+// One entry of a control's message map: a verb, its menu name, its handler.
+struct COleVerbEntry {
+    LONG verb;
+    const wchar_t* name;
+    DWORD attribs;  // OLEVERBATTRIB_...
+    HRESULT (COleEmbedding::*handler)(LPMSG msg, HWND hwndParent, LPCRECT rcPos);
+};
+
+struct COleVerbMap {
+    const COleVerbEntry* entries;
+    size_t count;
+};
+
+// The framework's name of the Properties verb.
+extern const wchar_t kPropertiesVerbName[];
+
+class COleEmbedding {
+public:
+    explicit COleEmbedding(CComTarget& identity);
+    virtual ~COleEmbedding();
+    COleEmbedding(const COleEmbedding&) = delete;
+    COleEmbedding& operator=(const COleEmbedding&) = delete;
+
+    // --- Hooks of the control class --------------------------------------
+    // Draws the control into hdc over rcBounds. The base draws nothing.
+    virtual void OnDraw(HDC hdc, const RECT& rcBounds, const RECT& rcInvalid);
+    // The control's persisted properties; the base exchanges the extent.
+    virtual void DoPropExchange(CPropExchange* pPX);
+    // Gives every property its default: a reset exchange through DoPropExchange.
+    virtual void OnResetState();
+    virtual HRESULT GetClassID(LPCLSID pclsid) = 0;
+    virtual const CLSID* GetPropPageIDs(ULONG& cPropPages) = 0;
+    virtual UINT GetUserTypeNameID() = 0;
+    virtual DWORD GetMiscStatus() = 0;
+    // The verbs that the control's message map routes; the base has none.
+    virtual const COleVerbMap& GetMessageMap() const;
+
+    // The Properties verb: the site's own property frame if it shows one,
+    // else the system's frame with the control's pages.
+    HRESULT OnProperties(LPMSG msg, HWND hwndParent, LPCRECT rcPos);
+
+    // The part of this embedding that implements iid, or nullptr.
+    IUnknown* GetEmbeddingInterface(REFIID iid);
+
+    // The default extent, HIMETRIC: 2 cm x 1 cm.
+    static constexpr LONG kDefaultExtentX = 2000;
+    static constexpr LONG kDefaultExtentY = 1000;
+
+    SIZEL GetExtent() const { return m_sizeExtent; }
+    IOleClientSite* GetClientSite() const { return m_pClientSite; }
+    HWND GetControlWindow() const { return m_hWnd; }
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+
+    // What the parts' IUnknown methods do: the control's controlling unknown.
+    ULONG ExternalAddRef() { return m_identity.ExternalAddRef(); }
+    ULONG ExternalRelease() { return m_identity.ExternalRelease(); }
+    HRESULT ExternalQueryInterface(REFIID iid, void** ppv) {
+        return m_identity.ExternalQueryInterface(iid, ppv);
+    }
+
+protected:
+    // The user type name (string GetUserTypeNameID of the module), allocated
+    // with CoTaskMemAlloc; nullptr when it cannot be had.
+    LPOLESTR AllocUserTypeName();
+    // The value of the container's ambient UserMode; true without a site.
+    bool AmbientUserMode();
+
+private:
+    // Persistence through a property set held in a stream.
+    HRESULT LoadFromStream(IStream* stream);
+    HRESULT SaveToStream(IStream* stream, BOOL fClearDirty);
+    HRESULT InitNewState();
+    // The exchange of a load: the control's properties from pPX, then redraw.
+    void LoadExchange(CPropExchange* pPX);
+    void SendViewChange();
+
+    HRESULT SetClientSite(IOleClientSite* site);
+    HRESULT DoVerb(LONG verb, LPMSG msg, IOleClientSite* activeSite, HWND hwndParent,
+                   LPCRECT rcPos);
+    HRESULT InPlaceActivate(LONG verb, IOleClientSite* activeSite, LPCRECT rcPos);
+    HRESULT InPlaceDeactivate();
+    HRESULT UIDeactivate();
+    HRESULT SetObjectRects(LPCRECT rcPos);
+    bool CreateControlWindow(HWND parent, const RECT& rcPos, bool visible);
+    static LRESULT CALLBACK WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    class XOleObject : public CInterfacePart<IOleObject, COleEmbedding> {
+    public:
+        using CInterfacePart::CInterfacePart;
+        HRESULT STDMETHODCALLTYPE SetClientSite(IOleClientSite* pClientSite) override;
+        HRESULT STDMETHODCALLTYPE GetClientSite(IOleClientSite** ppClientSite) override;
+        HRESULT STDMETHODCALLTYPE SetHostNames(LPCOLESTR szContainerApp, LPCOLESTR szContainerObj) override;
+        HRESULT STDMETHODCALLTYPE Close(DWORD dwSaveOption) override;
+        HRESULT STDMETHODCALLTYPE SetMoniker(DWORD dwWhichMoniker, IMoniker* pmk) override;
+        HRESULT STDMETHODCALLTYPE GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk) override;
+        HRESULT STDMETHODCALLTYPE InitFromData(IDataObject* pDataObject, BOOL fCreation, DWORD dwReserved) override;
+        HRESULT STDMETHODCALLTYPE GetClipboardData(DWORD dwReserved, IDataObject** ppDataObject) override;
+        HRESULT STDMETHODCALLTYPE DoVerb(LONG iVerb, LPMSG lpmsg, IOleClientSite* pActiveSite, LONG lindex,
+                                         HWND hwndParent, LPCRECT lprcPosRect) override;
+        HRESULT STDMETHODCALLTYPE EnumVerbs(IEnumOLEVERB** ppEnumOleVerb) override;
+        HRESULT STDMETHODCALLTYPE Update() override;
+        HRESULT STDMETHODCALLTYPE IsUpToDate() override;
+        HRESULT STDMETHODCALLTYPE GetUserClassID(CLSID* pClsid) override;
+        HRESULT STDMETHODCALLTYPE GetUserType(DWORD dwFormOfType, LPOLESTR* pszUserType) override;
+        HRESULT STDMETHODCALLTYPE SetExtent(DWORD dwDrawAspect, SIZEL* psizel) override;
+        HRESULT STDMETHODCALLTYPE GetExtent(DWORD dwDrawAspect, SIZEL* psizel) override;
+        HRESULT STDMETHODCALLTYPE Advise(IAdviseSink* pAdvSink, DWORD* pdwConnection) override;
+        HRESULT STDMETHODCALLTYPE Unadvise(DWORD dwConnection) override;
+        HRESULT STDMETHODCALLTYPE EnumAdvise(IEnumSTATDATA** ppenumAdvise) override;
+        HRESULT STDMETHODCALLTYPE GetMiscStatus(DWORD dwAspect, DWORD* pdwStatus) override;
+        HRESULT STDMETHODCALLTYPE SetColorScheme(LOGPALETTE* pLogpal) override;
+    };
+
+    class XOleControl : public CInterfacePart<IOleControl, COleEmbedding> {
+    public:
+        using CInterfacePart::CInterfacePart;
+        HRESULT STDMETHODCALLTYPE GetControlInfo(CONTROLINFO* pCI) override;
+        HRESULT STDMETHODCALLTYPE OnMnemonic(MSG* pMsg) override;
+        HRESULT STDMETHODCALLTYPE OnAmbientPropertyChange(DISPID dispID) override;
+        HRESULT STDMETHODCALLTYPE FreezeEvents(BOOL bFreeze) override;
+    };
+
+    class XOleInPlaceObject : public CInterfacePart<IOleInPlaceObject, COleEmbedding> {
+    public:
+        using CInterfacePart::CInterfacePart;
+        HRESULT STDMETHODCALLTYPE GetWindow(HWND* phwnd) override;
+        HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL fEnterMode) override;
+        HRESULT STDMETHODCALLTYPE InPlaceDeactivate() override;
+        HRESULT STDMETHODCALLTYPE UIDeactivate() override;
+        HRESULT STDMETHODCALLTYPE SetObjectRects(LPCRECT lprcPosRect, LPCRECT lprcClipRect) override;
+        HRESULT STDMETHODCALLTYPE ReactivateAndUndo() override;
+    };
+
+    class XOleInPlaceActiveObject : public CInterfacePart<IOleInPlaceActiveObject, COleEmbedding> {
+    public:
+        using CInterfacePart::CInterfacePart;
+        HRESULT STDMETHODCALLTYPE GetWindow(HWND* phwnd) override;
+        HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL fEnterMode) override;
+        HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG lpmsg) override;
+        HRESULT STDMETHODCALLTYPE OnFrameWindowActivate(BOOL fActivate) override;
+        HRESULT STDMETHODCALLTYPE OnDocWindowActivate(BOOL fActivate) override;
+        HRESULT STDMETHODCALLTYPE ResizeBorder(LPCRECT prcBorder, IOleInPlaceUIWindow* pUIWindow,
+                                               BOOL fFrameWindow) override;
+        HRESULT STDMETHODCALLTYPE EnableModeless(BOOL fEnable) override;
+    };
+
+    class XViewObject : public CInterfacePart<IViewObject2, COleEmbedding> {
+    public:
+        using CInterfacePart::CInterfacePart;
+        HRESULT STDMETHODCALLTYPE Draw(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DVTARGETDEVICE* ptd,
+                                       HDC hdcTargetDev, HDC hdcDraw, LPCRECTL lprcBounds,
+                                       LPCRECTL lprcWBounds, BOOL(STDMETHODCALLTYPE* pfnContinue)(ULONG_PTR),
+                                       ULONG_PTR dwContinue) override;
+        HRESULT STDMETHODCALLTYPE GetColorSet(DWORD dwDrawAspect, LONG lindex, void* pvAspect,
+                                              DVTARGETDEVICE* ptd, HDC hicTargetDev,
+                                              LOGPALETTE** ppColorSet) override;
+        HRESULT STDMETHODCALLTYPE Freeze(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DWORD* pdwFreeze) override;
+        HRESULT STDMETHODCALLTYPE Unfreeze(DWORD dwFreeze) override;
+        HRESULT STDMETHODCALLTYPE SetAdvise(DWORD aspects, DWORD advf, IAdviseSink* pAdvSink) override;
+        HRESULT STDMETHODCALLTYPE GetAdvise(DWORD* pAspects, DWORD* pAdvf, IAdviseSink** ppAdvSink) override;
+        HRESULT STDMETHODCALLTYPE GetExtent(DWORD dwDrawAspect, LONG lindex, DVTARGETDEVICE* ptd,
+                                            LPSIZEL lpsizel) override;
+    };
+
+    class XPersistStreamInit : public CInterfacePart<IPersistStreamInit, COleEmbedding> {
+    public:
+        using CInterfacePart::CInterfacePart;
+        HRESULT STDMETHODCALLTYPE GetClassID(CLSID* pClassID) override;
+        HRESULT STDMETHODCALLTYPE IsDirty() override;
+        HRESULT STDMETHODCALLTYPE Load(LPSTREAM pStm) override;
+        HRESULT STDMETHODCALLTYPE Save(LPSTREAM pStm, BOOL fClearDirty) override;
+        HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER* pCbSize) override;
+        HRESULT STDMETHODCALLTYPE InitNew() override;
+    };
+
+    class XPersistStorage : public CInterfacePart<IPersistStorage, COleEmbedding> {
+    public:
+        using CInterfacePart::CInterfacePart;
+        HRESULT STDMETHODCALLTYPE GetClassID(CLSID* pClassID) override;
+        HRESULT STDMETHODCALLTYPE IsDirty() override;
+        HRESULT STDMETHODCALLTYPE InitNew(IStorage* pStg) override;
+        HRESULT STDMETHODCALLTYPE Load(IStorage* pStg) override;
+        HRESULT STDMETHODCALLTYPE Save(IStorage* pStgSave, BOOL fSameAsLoad) override;
+        HRESULT STDMETHODCALLTYPE SaveCompleted(IStorage* pStgNew) override;
+        HRESULT STDMETHODCALLTYPE HandsOffStorage() override;
+    };
+
+    class XPersistPropertyBag : public CInterfacePart<IPersistPropertyBag, COleEmbedding> {
+    public:
+        using CInterfacePart::CInterfacePart;
+        HRESULT STDMETHODCALLTYPE GetClassID(CLSID* pClassID) override;
+        HRESULT STDMETHODCALLTYPE InitNew() override;
+        HRESULT STDMETHODCALLTYPE Load(IPropertyBag* pPropBag, IErrorLog* pErrorLog) override;
+        HRESULT STDMETHODCALLTYPE Save(IPropertyBag* pPropBag, BOOL fClearDirty, BOOL fSaveAllProperties) override;
+    };
+
+    class XSpecifyPropertyPages : public CInterfacePart<ISpecifyPropertyPages, COleEmbedding> {
+    public:
+        using CInterfacePart::CInterfacePart;
+        HRESULT STDMETHODCALLTYPE GetPages(CAUUID* pPages) override;
+    };
+
+    class XQuickActivate : public CInterfacePart<IQuickActivate, COleEmbedding> {
+    public:
+        using CInterfacePart::CInterfacePart;
+        HRESULT STDMETHODCALLTYPE QuickActivate(QACONTAINER* pQaContainer, QACONTROL* pQaControl) override;
+        HRESULT STDMETHODCALLTYPE SetContentExtent(LPSIZEL pSizel) override;
+        HRESULT STDMETHODCALLTYPE GetContentExtent(LPSIZEL pSizel) override;
+    };
+
+    CComTarget& m_identity;
+    XOleObject m_xOleObject;
+    XOleControl m_xOleControl;
+    XOleInPlaceObject m_xOleInPlaceObject;
+    XOleInPlaceActiveObject m_xOleInPlaceActiveObject;
+    XViewObject m_xViewObject;
+    XPersistStreamInit m_xPersistStreamInit;
+    XPersistStorage m_xPersistStorage;
+    XPersistPropertyBag m_xPersistPropertyBag;
+    XSpecifyPropertyPages m_xSpecifyPropertyPages;
+    XQuickActivate m_xQuickActivate;
+
+    IOleClientSite* m_pClientSite = nullptr;
+    IOleAdviseHolder* m_pOleAdviseHolder = nullptr;
+    IAdviseSink* m_pViewAdviseSink = nullptr;
+    DWORD m_dwViewAdviseAspects = 0;
+    DWORD m_dwViewAdviseFlags = 0;
+    SIZEL m_sizeExtent = {kDefaultExtentX, kDefaultExtentY};
+    bool m_bModified = false;
+    int m_cFreezeEvents = 0;
+
+    // In-place state: the site while active, the frame and document windows
+    // while UI active, and the control's own window.
+    IOleInPlaceSite* m_pInPlaceSite = nullptr;
+    IOleInPlaceFrame* m_pInPlaceFrame = nullptr;
+    IOleInPlaceUIWindow* m_pInPlaceDoc = nullptr;
+    bool m_bUIActive = false;
+    HWND m_hWnd = nullptr;
+};

@@ -1,0 +1,405 @@
+// COleEmbedding: construction, the interface table, IOleObject, IOleControl,
+// the verbs, ISpecifyPropertyPages and IQuickActivate.
+#include "ole_embedding.h"
+
+#include "control_module.h"
+
+#include <cwchar>
+#include <new>
+
+const wchar_t kPropertiesVerbName[] = L"&Properties...";
+
+namespace {
+
+template <class T>
+void ReleaseAndClear(T*& p) {
+    if (p != nullptr) {
+        T* old = p;
+        p = nullptr;
+        old->Release();
+    }
+}
+
+// The verbs of a control's message map, for IOleObject::EnumVerbs.
+class CEnumVerbs : public IEnumOLEVERB {
+public:
+    CEnumVerbs(const COleVerbMap& map, ULONG next) : m_map(map), m_next(next) { ModuleUsage::Lock(); }
+    virtual ~CEnumVerbs() { ModuleUsage::Unlock(); }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** ppv) override {
+        if (ppv == nullptr) return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IEnumOLEVERB)) {
+            *ppv = static_cast<IEnumOLEVERB*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&m_cRef); }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const LONG count = InterlockedDecrement(&m_cRef);
+        if (count == 0) delete this;
+        return count;
+    }
+    HRESULT STDMETHODCALLTYPE Next(ULONG celt, LPOLEVERB rgelt, ULONG* pceltFetched) override {
+        if (rgelt == nullptr || (celt > 1 && pceltFetched == nullptr)) return E_POINTER;
+        ULONG fetched = 0;
+        for (; fetched < celt && m_next < m_map.count; ++fetched, ++m_next) {
+            const COleVerbEntry& entry = m_map.entries[m_next];
+            const size_t bytes = (wcslen(entry.name) + 1) * sizeof(wchar_t);
+            auto* name = static_cast<LPOLESTR>(CoTaskMemAlloc(bytes));
+            if (name == nullptr) break;
+            memcpy(name, entry.name, bytes);
+            rgelt[fetched].lVerb = entry.verb;
+            rgelt[fetched].lpszVerbName = name;
+            rgelt[fetched].fuFlags = MF_STRING | MF_ENABLED;
+            rgelt[fetched].grfAttribs = entry.attribs;
+        }
+        if (pceltFetched != nullptr) *pceltFetched = fetched;
+        return fetched == celt ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Skip(ULONG celt) override {
+        const ULONG left = static_cast<ULONG>(m_map.count) - m_next;
+        m_next += celt < left ? celt : left;
+        return celt <= left ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Reset() override {
+        m_next = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Clone(IEnumOLEVERB** ppenum) override {
+        if (ppenum == nullptr) return E_POINTER;
+        *ppenum = new (std::nothrow) CEnumVerbs(m_map, m_next);
+        return *ppenum != nullptr ? S_OK : E_OUTOFMEMORY;
+    }
+
+private:
+    LONG m_cRef = 1;
+    const COleVerbMap& m_map;
+    ULONG m_next;
+};
+
+const COleVerbMap kNoVerbs = {nullptr, 0};
+
+}  // namespace
+
+COleEmbedding::COleEmbedding(CComTarget& identity)
+    : m_identity(identity),
+      m_xOleObject(this),
+      m_xOleControl(this),
+      m_xOleInPlaceObject(this),
+      m_xOleInPlaceActiveObject(this),
+      m_xViewObject(this),
+      m_xPersistStreamInit(this),
+      m_xPersistStorage(this),
+      m_xPersistPropertyBag(this),
+      m_xSpecifyPropertyPages(this),
+      m_xQuickActivate(this) {}
+
+COleEmbedding::~COleEmbedding() {
+    // A container that releases the control without closing it: leave no
+    // window and no reference behind.
+    InPlaceDeactivate();
+    ReleaseAndClear(m_pViewAdviseSink);
+    ReleaseAndClear(m_pOleAdviseHolder);
+    ReleaseAndClear(m_pClientSite);
+}
+
+IUnknown* COleEmbedding::GetEmbeddingInterface(REFIID iid) {
+    if (IsEqualIID(iid, IID_IOleObject)) return &m_xOleObject;
+    if (IsEqualIID(iid, IID_IOleControl)) return &m_xOleControl;
+    if (IsEqualIID(iid, IID_IOleInPlaceObject) || IsEqualIID(iid, IID_IOleWindow))
+        return &m_xOleInPlaceObject;
+    if (IsEqualIID(iid, IID_IOleInPlaceActiveObject)) return &m_xOleInPlaceActiveObject;
+    if (IsEqualIID(iid, IID_IViewObject) || IsEqualIID(iid, IID_IViewObject2)) return &m_xViewObject;
+    if (IsEqualIID(iid, IID_IPersistStreamInit) || IsEqualIID(iid, IID_IPersist))
+        return &m_xPersistStreamInit;
+    if (IsEqualIID(iid, IID_IPersistStorage)) return &m_xPersistStorage;
+    if (IsEqualIID(iid, IID_IPersistPropertyBag)) return &m_xPersistPropertyBag;
+    if (IsEqualIID(iid, IID_ISpecifyPropertyPages)) return &m_xSpecifyPropertyPages;
+    if (IsEqualIID(iid, IID_IQuickActivate)) return &m_xQuickActivate;
+    return nullptr;
+}
+
+void COleEmbedding::OnDraw(HDC, const RECT&, const RECT&) {}
+
+const COleVerbMap& COleEmbedding::GetMessageMap() const { return kNoVerbs; }
+
+LPOLESTR COleEmbedding::AllocUserTypeName() {
+    const wchar_t* text = nullptr;
+    // With a buffer size of 0 LoadString hands out the resource's own text.
+    const int length = LoadStringW(ModuleInstance(), GetUserTypeNameID(),
+                                   reinterpret_cast<LPWSTR>(&text), 0);
+    if (length <= 0 || text == nullptr) return nullptr;
+    auto* name = static_cast<LPOLESTR>(CoTaskMemAlloc((length + 1) * sizeof(wchar_t)));
+    if (name == nullptr) return nullptr;
+    memcpy(name, text, length * sizeof(wchar_t));
+    name[length] = L'\0';
+    return name;
+}
+
+bool COleEmbedding::AmbientUserMode() {
+    if (m_pClientSite == nullptr) return true;
+    IDispatch* ambient = nullptr;
+    if (FAILED(m_pClientSite->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&ambient))))
+        return true;
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    VARIANT value;
+    VariantInit(&value);
+    bool userMode = true;
+    if (SUCCEEDED(ambient->Invoke(DISPID_AMBIENT_USERMODE, IID_NULL, LOCALE_USER_DEFAULT,
+                                  DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr)) &&
+        SUCCEEDED(VariantChangeType(&value, &value, 0, VT_BOOL)))
+        userMode = V_BOOL(&value) != VARIANT_FALSE;
+    VariantClear(&value);
+    ambient->Release();
+    return userMode;
+}
+
+HRESULT COleEmbedding::OnProperties(LPMSG, HWND hwndParent, LPCRECT) {
+    // A container with its own property browser shows the pages itself.
+    if (m_pClientSite != nullptr) {
+        IOleControlSite* controlSite = nullptr;
+        if (SUCCEEDED(m_pClientSite->QueryInterface(IID_IOleControlSite,
+                                                    reinterpret_cast<void**>(&controlSite)))) {
+            const HRESULT hr = controlSite->ShowPropertyFrame();
+            controlSite->Release();
+            if (SUCCEEDED(hr)) return S_OK;
+        }
+    }
+    ULONG count = 0;
+    const CLSID* pages = GetPropPageIDs(count);
+    IUnknown* self = m_identity.GetControllingUnknown();
+    LPOLESTR caption = AllocUserTypeName();
+    // The frame is modal: the control stays alive while it is open.
+    ExternalAddRef();
+    const HRESULT hr = OleCreatePropertyFrame(hwndParent, 0, 0, caption, 1, &self, count,
+                                              const_cast<LPCLSID>(pages), GetUserDefaultLCID(), 0,
+                                              nullptr);
+    ExternalRelease();
+    CoTaskMemFree(caption);
+    return hr;
+}
+
+HRESULT COleEmbedding::SetClientSite(IOleClientSite* site) {
+    if (site != nullptr) site->AddRef();
+    ReleaseAndClear(m_pClientSite);
+    m_pClientSite = site;
+    return S_OK;
+}
+
+HRESULT COleEmbedding::DoVerb(LONG verb, LPMSG msg, IOleClientSite* activeSite, HWND hwndParent,
+                              LPCRECT rcPos) {
+    const COleVerbMap& map = GetMessageMap();
+    for (size_t i = 0; i < map.count; ++i)
+        if (map.entries[i].verb == verb) return (this->*map.entries[i].handler)(msg, hwndParent, rcPos);
+    switch (verb) {
+    case OLEIVERB_PRIMARY:
+    case OLEIVERB_SHOW:
+    case OLEIVERB_INPLACEACTIVATE:
+    case OLEIVERB_UIACTIVATE: {
+        const HRESULT hr = InPlaceActivate(verb, activeSite, rcPos);
+        // Without an in-place site there is nothing to show: the control has
+        // no window of its own outside a container.
+        if (hr == E_NOINTERFACE && (verb == OLEIVERB_PRIMARY || verb == OLEIVERB_SHOW)) return S_OK;
+        return hr;
+    }
+    case OLEIVERB_HIDE:
+        if (m_hWnd != nullptr) ShowWindow(m_hWnd, SW_HIDE);
+        return S_OK;
+    case OLEIVERB_DISCARDUNDOSTATE:
+        return S_OK;
+    case OLEIVERB_OPEN:
+        return E_NOTIMPL;
+    default:
+        return verb > 0 ? OLEOBJ_S_INVALIDVERB : E_NOTIMPL;
+    }
+}
+
+// --- IOleObject ------------------------------------------------------------
+
+HRESULT COleEmbedding::XOleObject::SetClientSite(IOleClientSite* pClientSite) {
+    return m_pOwner->SetClientSite(pClientSite);
+}
+
+HRESULT COleEmbedding::XOleObject::GetClientSite(IOleClientSite** ppClientSite) {
+    if (ppClientSite == nullptr) return E_POINTER;
+    *ppClientSite = m_pOwner->m_pClientSite;
+    if (*ppClientSite != nullptr) (*ppClientSite)->AddRef();
+    return S_OK;
+}
+
+HRESULT COleEmbedding::XOleObject::SetHostNames(LPCOLESTR, LPCOLESTR) { return S_OK; }
+
+HRESULT COleEmbedding::XOleObject::Close(DWORD dwSaveOption) {
+    m_pOwner->InPlaceDeactivate();
+    if (m_pOwner->m_pClientSite != nullptr && m_pOwner->m_bModified &&
+        (dwSaveOption == OLECLOSE_SAVEIFDIRTY || dwSaveOption == OLECLOSE_PROMPTSAVE))
+        m_pOwner->m_pClientSite->SaveObject();
+    if (m_pOwner->m_pOleAdviseHolder != nullptr) m_pOwner->m_pOleAdviseHolder->SendOnClose();
+    return S_OK;
+}
+
+HRESULT COleEmbedding::XOleObject::SetMoniker(DWORD, IMoniker*) { return E_NOTIMPL; }
+
+HRESULT COleEmbedding::XOleObject::GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk) {
+    if (ppmk == nullptr) return E_POINTER;
+    *ppmk = nullptr;
+    if (m_pOwner->m_pClientSite == nullptr) return E_UNEXPECTED;
+    return m_pOwner->m_pClientSite->GetMoniker(dwAssign, dwWhichMoniker, ppmk);
+}
+
+HRESULT COleEmbedding::XOleObject::InitFromData(IDataObject*, BOOL, DWORD) { return E_NOTIMPL; }
+
+HRESULT COleEmbedding::XOleObject::GetClipboardData(DWORD, IDataObject** ppDataObject) {
+    if (ppDataObject != nullptr) *ppDataObject = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT COleEmbedding::XOleObject::DoVerb(LONG iVerb, LPMSG lpmsg, IOleClientSite* pActiveSite, LONG,
+                                          HWND hwndParent, LPCRECT lprcPosRect) {
+    // The control may be released by the container from within the verb.
+    m_pOwner->ExternalAddRef();
+    const HRESULT hr = m_pOwner->DoVerb(iVerb, lpmsg, pActiveSite, hwndParent, lprcPosRect);
+    m_pOwner->ExternalRelease();
+    return hr;
+}
+
+HRESULT COleEmbedding::XOleObject::EnumVerbs(IEnumOLEVERB** ppEnumOleVerb) {
+    if (ppEnumOleVerb == nullptr) return E_POINTER;
+    *ppEnumOleVerb = new (std::nothrow) CEnumVerbs(m_pOwner->GetMessageMap(), 0);
+    return *ppEnumOleVerb != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT COleEmbedding::XOleObject::Update() { return S_OK; }
+
+HRESULT COleEmbedding::XOleObject::IsUpToDate() { return S_OK; }
+
+HRESULT COleEmbedding::XOleObject::GetUserClassID(CLSID* pClsid) {
+    if (pClsid == nullptr) return E_POINTER;
+    return m_pOwner->GetClassID(pClsid);
+}
+
+HRESULT COleEmbedding::XOleObject::GetUserType(DWORD dwFormOfType, LPOLESTR* pszUserType) {
+    if (pszUserType == nullptr) return E_POINTER;
+    *pszUserType = m_pOwner->AllocUserTypeName();
+    if (*pszUserType != nullptr) return S_OK;
+    CLSID clsid;
+    m_pOwner->GetClassID(&clsid);
+    return OleRegGetUserType(clsid, dwFormOfType, pszUserType);
+}
+
+HRESULT COleEmbedding::XOleObject::SetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
+    if (psizel == nullptr) return E_POINTER;
+    if (dwDrawAspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+    if (psizel->cx <= 0 || psizel->cy <= 0) return E_INVALIDARG;
+    if (psizel->cx != m_pOwner->m_sizeExtent.cx || psizel->cy != m_pOwner->m_sizeExtent.cy) {
+        m_pOwner->m_sizeExtent = *psizel;
+        m_pOwner->m_bModified = true;
+        m_pOwner->SendViewChange();
+    }
+    return S_OK;
+}
+
+HRESULT COleEmbedding::XOleObject::GetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
+    if (psizel == nullptr) return E_POINTER;
+    if (dwDrawAspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+    *psizel = m_pOwner->m_sizeExtent;
+    return S_OK;
+}
+
+HRESULT COleEmbedding::XOleObject::Advise(IAdviseSink* pAdvSink, DWORD* pdwConnection) {
+    if (pdwConnection == nullptr) return E_POINTER;
+    *pdwConnection = 0;
+    if (m_pOwner->m_pOleAdviseHolder == nullptr) {
+        const HRESULT hr = CreateOleAdviseHolder(&m_pOwner->m_pOleAdviseHolder);
+        if (FAILED(hr)) return hr;
+    }
+    return m_pOwner->m_pOleAdviseHolder->Advise(pAdvSink, pdwConnection);
+}
+
+HRESULT COleEmbedding::XOleObject::Unadvise(DWORD dwConnection) {
+    if (m_pOwner->m_pOleAdviseHolder == nullptr) return OLE_E_NOCONNECTION;
+    return m_pOwner->m_pOleAdviseHolder->Unadvise(dwConnection);
+}
+
+HRESULT COleEmbedding::XOleObject::EnumAdvise(IEnumSTATDATA** ppenumAdvise) {
+    if (ppenumAdvise == nullptr) return E_POINTER;
+    *ppenumAdvise = nullptr;
+    if (m_pOwner->m_pOleAdviseHolder == nullptr) return E_FAIL;
+    return m_pOwner->m_pOleAdviseHolder->EnumAdvise(ppenumAdvise);
+}
+
+HRESULT COleEmbedding::XOleObject::GetMiscStatus(DWORD, DWORD* pdwStatus) {
+    if (pdwStatus == nullptr) return E_POINTER;
+    *pdwStatus = m_pOwner->GetMiscStatus();
+    return S_OK;
+}
+
+HRESULT COleEmbedding::XOleObject::SetColorScheme(LOGPALETTE*) { return E_NOTIMPL; }
+
+// --- IOleControl -----------------------------------------------------------
+
+HRESULT COleEmbedding::XOleControl::GetControlInfo(CONTROLINFO* pCI) {
+    if (pCI == nullptr) return E_POINTER;
+    // The control has no mnemonics.
+    pCI->hAccel = nullptr;
+    pCI->cAccel = 0;
+    pCI->dwFlags = 0;
+    return S_OK;
+}
+
+HRESULT COleEmbedding::XOleControl::OnMnemonic(MSG*) { return S_OK; }
+
+HRESULT COleEmbedding::XOleControl::OnAmbientPropertyChange(DISPID) {
+    if (m_pOwner->m_hWnd != nullptr) InvalidateRect(m_pOwner->m_hWnd, nullptr, TRUE);
+    return S_OK;
+}
+
+HRESULT COleEmbedding::XOleControl::FreezeEvents(BOOL bFreeze) {
+    m_pOwner->m_cFreezeEvents += bFreeze ? 1 : (m_pOwner->m_cFreezeEvents > 0 ? -1 : 0);
+    return S_OK;
+}
+
+// --- ISpecifyPropertyPages -------------------------------------------------
+
+HRESULT COleEmbedding::XSpecifyPropertyPages::GetPages(CAUUID* pPages) {
+    if (pPages == nullptr) return E_POINTER;
+    ULONG count = 0;
+    const CLSID* ids = m_pOwner->GetPropPageIDs(count);
+    pPages->cElems = 0;
+    pPages->pElems = nullptr;
+    if (count == 0) return S_OK;
+    pPages->pElems = static_cast<GUID*>(CoTaskMemAlloc(count * sizeof(GUID)));
+    if (pPages->pElems == nullptr) return E_OUTOFMEMORY;
+    memcpy(pPages->pElems, ids, count * sizeof(GUID));
+    pPages->cElems = count;
+    return S_OK;
+}
+
+// --- IQuickActivate --------------------------------------------------------
+
+HRESULT COleEmbedding::XQuickActivate::QuickActivate(QACONTAINER* pQaContainer, QACONTROL* pQaControl) {
+    if (pQaContainer == nullptr || pQaControl == nullptr) return E_POINTER;
+    if (pQaContainer->cbSize < sizeof(QACONTAINER) || pQaControl->cbSize < sizeof(QACONTROL))
+        return E_INVALIDARG;
+    m_pOwner->SetClientSite(pQaContainer->pClientSite);
+    if (pQaContainer->pAdviseSink != nullptr)
+        m_pOwner->m_xViewObject.SetAdvise(DVASPECT_CONTENT, 0, pQaContainer->pAdviseSink);
+    // The control fires no events and has no bindable properties: no cookies.
+    pQaControl->dwMiscStatus = m_pOwner->GetMiscStatus();
+    pQaControl->dwViewStatus = 0;
+    pQaControl->dwEventCookie = 0;
+    pQaControl->dwPropNotifyCookie = 0;
+    pQaControl->dwPointerActivationPolicy = 0;
+    return S_OK;
+}
+
+HRESULT COleEmbedding::XQuickActivate::SetContentExtent(LPSIZEL pSizel) {
+    return m_pOwner->m_xOleObject.SetExtent(DVASPECT_CONTENT, pSizel);
+}
+
+HRESULT COleEmbedding::XQuickActivate::GetContentExtent(LPSIZEL pSizel) {
+    return m_pOwner->m_xOleObject.GetExtent(DVASPECT_CONTENT, pSizel);
+}
