@@ -50,7 +50,8 @@ Report "ReadPageWait page 5", rc
 
 ' Continuous reading: the port stays open between InitReader and CloseReader.
 ' With True (only-different mode) ReadPage delivers a page only when its data changed:
-' 0 = new data in `data`, 21 = same data as last time, 7 = no tag.
+' 0 = new data in `data`, 21 = same data as last time, 7 = no tag. ReadPage waits for the
+' reader's next lines, so a polling loop needs no pause of its own.
 rc = rfid.InitReader(port, 5, True, 0)
 Report "InitReader page 5", rc
 For i = 1 To 3
@@ -60,7 +61,6 @@ For i = 1 To 3
     Else
         WScript.Echo "  ReadPage: " & rc & " (no new data)"
     End If
-    WScript.Sleep 200
 Next
 rfid.CloseReader
 

@@ -11,6 +11,9 @@ set -euo pipefail
 export WINEPREFIX WINEARCH=win32 WINEDEBUG=-all
 # No X server: the null graphics driver (set in the prefix) draws into memory only.
 unset DISPLAY WAYLAND_DISPLAY
+# Wine takes the ANSI code page from the locale: Windows-1252, the code page of the control's
+# German texts, whatever locale the machine runs in.
+export LC_ALL=C.UTF-8
 # The prefix needs no .NET or HTML engine; without this wineboot offers to install them.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 
@@ -21,6 +24,7 @@ SIM_OUT="$ORVA_WINE_RUN/sim.out"      # the simulator's own messages, one line p
 SIM_LOG="$ORVA_WINE_RUN/sim.log"      # every command the simulator received
 SIM_PID="$ORVA_WINE_RUN/sim.pid"
 WINE_LOG="$ORVA_WINE_RUN/wine-stderr.log"
+RUN_LOCK="$ORVA_WINE_RUN.lock"        # held by the run's simulator and wineserver
 # The reply to the version command; the scripts expect exactly these four fields from it:
 # manufacturer "A ", product "BC", version "0102", serial " 234" (spaces kept as they are).
 SIM_VERSION_LINE="VA BC0102 234"

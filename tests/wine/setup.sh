@@ -3,8 +3,13 @@
 # wineserver for the whole run, the reader simulator behind COM1, and the OCX registered.
 source "$(dirname "$0")/lib.sh"
 
+# One run at a time per build tree, also across ctest invocations: the lock is inherited by the
+# simulator and the wineserver started below, and so held until the clean-up ends them.
+exec 9>"$RUN_LOCK"
+flock -w 170 9 || fail "another wine test run of this build tree holds $RUN_LOCK"
+
 # Stop what a previous, interrupted run may have left.
-"$(dirname "$0")/cleanup.sh" >/dev/null 2>&1 || true
+"$(dirname "$0")/cleanup.sh" >/dev/null 2>&1 9>&- || true
 : >"$WINE_LOG"
 
 # COM1 is pointed through the registry at a fixed link path. Wine's mount manager reads the

@@ -26,8 +26,10 @@ simOut = ArgValue("simout")
 readerState = "normal"
 
 ' ---- expected messages, by error code (code 2 has no text of its own) ----
+' This cscript has no ChrW; Chr goes through the ANSI code page, which the harness keeps at
+' Windows-1252 (where 252 is u-umlaut, 246 o-umlaut, 223 sharp s, as in the control's texts).
 Dim ue, oe, sz, EngMsg, GerMsg
-ue = ChrW(252) : oe = ChrW(246) : sz = ChrW(223)
+ue = Chr(252) : oe = Chr(246) : sz = Chr(223)
 EngMsg = Array("OK", "Error changing parameters of port", "Unknown Error", _
     "Character-buffer too small", "Incorrect answer from reader", "Read data not equal", _
     "Incorrect command", "No Tag availabel", "Writing data failed", "Incorrect data format", _
@@ -112,7 +114,8 @@ Function FileLines(path)
     f.Close
 End Function
 
-' Sends a control line to the simulator and waits until it has acknowledged it.
+' Sends a control line to the simulator and waits until it has acknowledged it (polling: this
+' cscript has no WScript.Sleep).
 Sub SimControl(line)
     Dim before, f, t
     before = FileLines(simOut)
@@ -125,14 +128,13 @@ Sub SimControl(line)
             Fail "the simulator did not acknowledge '" & line & "'"
             Exit Do
         End If
-        WScript.Sleep 20
     Loop
 End Sub
 
 ' "normal", "no tag", or the name of a simulator fault (with the tag in the field).
 Sub SetReader(state)
-    If state = readerState Then Exit Sub
-    If state = "no tag" Then
+    If state = readerState Then
+    ElseIf state = "no tag" Then
         SimControl "fault none"
         SimControl "tag off"
     Else
@@ -140,6 +142,7 @@ Sub SetReader(state)
         If state = "normal" Then SimControl "fault none" Else SimControl "fault " & state
     End If
     readerState = state
+    Check "reader state " & state, True, True
 End Sub
 
 Sub AreaDone(name)
@@ -334,7 +337,7 @@ Function CallText(name, a)
 End Function
 
 ' Failing calls: the result, the messages describing it, and strings left as they were.
-Sub Failures()
+Sub FailingCalls()
     Dim cases, k, what
     On Error Resume Next
     ' reader state during the call, method, arguments (without the string ones), result
@@ -461,7 +464,7 @@ PageWrite
 LoginCases
 Identity
 Settings
-Failures
+FailingCalls
 ContinuousReading  ' last: it swaps the simulated tag
 Set ctl = Nothing
 Check "releasing the control", True, True
