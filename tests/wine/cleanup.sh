@@ -13,4 +13,5 @@ fi
 rm -f "$SIM_IN"
 # -k ends only the wineserver of $WINEPREFIX and the wine processes of its session.
 wineserver -k 2>/dev/null || true
+[[ "${1:-}" == --keep-owner ]] || rm -f "$RUN_OWNER"
 echo "wine clean-up done"

@@ -24,7 +24,8 @@ SIM_OUT="$ORVA_WINE_RUN/sim.out"      # the simulator's own messages, one line p
 SIM_LOG="$ORVA_WINE_RUN/sim.log"      # every command the simulator received
 SIM_PID="$ORVA_WINE_RUN/sim.pid"
 WINE_LOG="$ORVA_WINE_RUN/wine-stderr.log"
-RUN_LOCK="$ORVA_WINE_RUN.lock"        # held by the run's simulator and wineserver
+RUN_LOCK="$ORVA_WINE_RUN.lock"        # serialises the set-ups of concurrent runs
+RUN_OWNER="$ORVA_WINE_RUN/owner"      # the process (ctest) whose run this is
 # The reply to the version command; the scripts expect exactly these four fields from it:
 # manufacturer "A ", product "BC", version "0102", serial " 234" (spaces kept as they are).
 SIM_VERSION_LINE="VA BC0102 234"

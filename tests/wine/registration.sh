@@ -25,7 +25,9 @@ subkeys() {
 # The value NAME ("(Default)" or a named one) of KEY within a tree printed by reg query /s.
 value_in() {
     local tree="$1" key="$2" name="$3"
-    awk -v key="$key" -v name="$name" '
+    # Through the environment: awk -v would read the backslashes as escapes.
+    KEY="$key" NAME="$name" awk '
+        BEGIN { key = ENVIRON["KEY"]; name = ENVIRON["NAME"] }
         /^HKEY_/ { inkey = (toupper($0) == toupper(key)); next }
         inkey && index($0, "    " name "    ") == 1 {
             rest = substr($0, length(name) + 9)
@@ -90,7 +92,8 @@ T="HKEY_CLASSES_ROOT\\TypeLib\\$libid"
 ttree=$(reg_query "$T" /s) || ttree=""
 check "TypeLib\\{lib}\\1.0" "$(value_in "$ttree" "$T\\1.0" '(Default)')" "ORVA_RFID ActiveX-Steuerelement-Modul"
 check "TypeLib\\{lib}\\1.0\\0\\win32" "$(value_in "$ttree" "$T\\1.0\\0\\win32" '(Default)')" "$ocx_win"
-check "TypeLib\\{lib}\\1.0\\FLAGS (control)" "$(value_in "$ttree" "$T\\1.0\\FLAGS" '(Default)')" 2
+flags=$(value_in "$ttree" "$T\\1.0\\FLAGS" '(Default)') || flags=0
+check "TypeLib\\{lib}\\1.0\\FLAGS has LIBFLAG_FCONTROL" "$((flags & 2))" 2
 
 # ---- unregistered ----
 rc=0

@@ -3,13 +3,25 @@
 # wineserver for the whole run, the reader simulator behind COM1, and the OCX registered.
 source "$(dirname "$0")/lib.sh"
 
-# One run at a time per build tree, also across ctest invocations: the lock is inherited by the
-# simulator and the wineserver started below, and so held until the clean-up ends them.
+# One run at a time per build tree, also across ctest invocations: the run's ctest is recorded
+# as the owner; a new run waits while an owner is alive and takes over from a dead one.
 exec 9>"$RUN_LOCK"
-flock -w 170 9 || fail "another wine test run of this build tree holds $RUN_LOCK"
+flock -w 60 9 || fail "another wine set-up of this build tree does not finish"
+me=$(ps -o ppid= -p "$PPID" | tr -d ' ')  # bash <- cmake -E env <- ctest
+echo "run of process $me ($(ps -o comm= -p "$me"))"
+for _ in $(seq 170); do
+    owner=$(cat "$RUN_OWNER" 2>/dev/null || true)
+    [[ -z "$owner" || "$owner" == "$me" ]] || ! kill -0 "$owner" 2>/dev/null && break
+    sleep 1
+done
+owner=$(cat "$RUN_OWNER" 2>/dev/null || true)
+[[ -z "$owner" || "$owner" == "$me" ]] || ! kill -0 "$owner" 2>/dev/null ||
+    fail "another wine test run (process $owner) uses $ORVA_WINE_RUN"
+echo "$me" >"$RUN_OWNER"
+exec 9>&-
 
 # Stop what a previous, interrupted run may have left.
-"$(dirname "$0")/cleanup.sh" >/dev/null 2>&1 9>&- || true
+"$(dirname "$0")/cleanup.sh" --keep-owner >/dev/null 2>&1 || true
 : >"$WINE_LOG"
 
 # COM1 is pointed through the registry at a fixed link path. Wine's mount manager reads the
