@@ -1,5 +1,5 @@
 // CORVA_RFIDPropPage: the control's property page. It holds no data; the
-// control has nothing to edit.
+// control has nothing to edit, so the page shows one line and applies nothing.
 #pragma once
 
 #include "com_object.h"
@@ -13,5 +13,9 @@ public:
     CORVA_RFIDPropPage();
     ~CORVA_RFIDPropPage() override;
 
-    HRESULT GetClassID(LPCLSID pclsid) override;
+    // The property page CLSID.
+    virtual HRESULT GetClassID(LPCLSID pclsid);
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
 };

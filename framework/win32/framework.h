@@ -24,7 +24,8 @@ std::string BstrToUtf8(BSTR bstr);
 
 // The framework's per-class hooks of a control class: its creation record and
 // the packaging operations, defined by the module that packages the control,
-// and the stock About box method.
+// its presentation (drawing, property exchange, the message map's verbs) and
+// the stock About box method.
 #define DECLARE_OLECONTROL_HOOKS()                                         \
 public:                                                                    \
     static const CRuntimeClass kRuntimeClass;                              \
@@ -37,4 +38,8 @@ public:                                                                    \
     const CLSID* GetPropPageIDs(ULONG& cPropPages) override;               \
     UINT GetUserTypeNameID() override;                                     \
     DWORD GetMiscStatus() override;                                        \
+    void OnDraw(HDC hdc, const RECT& rcBounds, const RECT& rcInvalid) override; \
+    void DoPropExchange(CPropExchange* pPX) override;                      \
+    void OnResetState() override;                                          \
+    const COleVerbMap& GetMessageMap() const override;                     \
     void AboutBox();

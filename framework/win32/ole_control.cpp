@@ -1,7 +1,8 @@
 #include "ole_control.h"
 
 COleControl::COleControl()
-    : m_xDispatch(this),
+    : COleEmbedding(static_cast<CComTarget&>(*this)),
+      m_xDispatch(this),
       m_xProvideClassInfo(this),
       m_xConnectionPointContainer(this),
       m_xEventConnectionPoint(this),
@@ -22,6 +23,7 @@ IUnknown* COleControl::GetInterface(REFIID iid) {
     if (IsEqualIID(iid, IID_IProvideClassInfo) || IsEqualIID(iid, IID_IProvideClassInfo2))
         return &m_xProvideClassInfo;
     if (IsEqualIID(iid, IID_IConnectionPointContainer)) return &m_xConnectionPointContainer;
+    if (IUnknown* part = GetEmbeddingInterface(iid)) return part;
     return CComTarget::GetInterface(iid);
 }
 

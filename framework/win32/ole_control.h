@@ -5,21 +5,29 @@
 // The object's interfaces are parts (member objects) that share the object's
 // identity and reference count; GetInterface hands them out. Interfaces now:
 // IDispatch (also as the control's dispatch interface), IProvideClassInfo(2),
-// IConnectionPointContainer with one connection point for the event interface.
-// The OLE embedding, viewing, persistence and activation interfaces are added
-// the same way: a part class, a member, and a line in GetInterface.
+// IConnectionPointContainer with one connection point for the event interface,
+// and the OLE embedding, viewing, persistence and activation interfaces of
+// COleEmbedding, whose hooks (drawing, property exchange, class identity,
+// property pages, user type name, miscellaneous status, verbs) the control
+// class answers too.
 #pragma once
 
 #include "com_object.h"
 #include "connection_points.h"
 #include "dispatch.h"
+#include "ole_embedding.h"
 #include "type_library.h"
 
 #include <ocidl.h>
 #include <olectl.h>
 
-class COleControl : public CComTarget {
+class COleControl : public CComTarget, public COleEmbedding {
 public:
+    // The object's identity is the COM object's; the embedding's parts use it too.
+    using CComTarget::ExternalAddRef;
+    using CComTarget::ExternalQueryInterface;
+    using CComTarget::ExternalRelease;
+
     COleControl();
     ~COleControl() override;
 
@@ -30,14 +38,12 @@ public:
     const IID* EventsIID() const { return m_piidEvents; }
 
     // --- Packaging hooks, answered by the control class --------------------
-    virtual HRESULT GetClassID(LPCLSID pclsid) = 0;
+    // (GetClassID, GetPropPageIDs, GetUserTypeNameID and GetMiscStatus are
+    // COleEmbedding's.)
     virtual UINT GetTypeInfoCount() = 0;
     virtual HRESULT GetTypeLib(LCID lcid, LPTYPELIB* ppTypeLib) = 0;
     virtual CTypeLibCache* GetTypeLibCache() = 0;
     virtual const CDispatchMap& GetDispatchMap() const = 0;
-    virtual const CLSID* GetPropPageIDs(ULONG& cPropPages) = 0;
-    virtual UINT GetUserTypeNameID() = 0;
-    virtual DWORD GetMiscStatus() = 0;
 
     // The description of guid from the control's type library, through the
     // class's cache.

@@ -1,9 +1,50 @@
 #include "property_page.h"
 
-COlePropertyPage::COlePropertyPage() : m_xPropertyPage(this), m_pPageSite(nullptr) {}
+#include "control_module.h"
+
+#include <cstring>
+
+namespace {
+
+// A CoTaskMemAlloc copy of text, or nullptr for an empty text.
+LPOLESTR TaskString(const wchar_t* text, size_t length) {
+    if (length == 0) return nullptr;
+    auto* copy = static_cast<LPOLESTR>(CoTaskMemAlloc((length + 1) * sizeof(wchar_t)));
+    if (copy == nullptr) return nullptr;
+    memcpy(copy, text, length * sizeof(wchar_t));
+    copy[length] = L'\0';
+    return copy;
+}
+
+}  // namespace
+
+void DDP_PostProcessing(CDataExchange* pDX) {
+    if (pDX->m_bSaveAndValidate) pDX->m_pPage->SetModifiedFlag(false);
+}
+
+COlePropertyPage::COlePropertyPage(UINT idTemplate, UINT idCaption)
+    : m_xPropertyPage(this), m_dialog(ModuleInstance(), idTemplate), m_idCaption(idCaption) {}
 
 COlePropertyPage::~COlePropertyPage() {
+    m_dialog.Destroy();
+    ReleaseObjects();
     if (m_pPageSite != nullptr) m_pPageSite->Release();
+}
+
+void COlePropertyPage::SetHelpInfo(const wchar_t* lpszDocString, const wchar_t* lpszHelpFile,
+                                   DWORD dwHelpContext) {
+    m_strDocString = lpszDocString != nullptr ? lpszDocString : L"";
+    m_strHelpFile = lpszHelpFile != nullptr ? lpszHelpFile : L"";
+    m_dwHelpContext = dwHelpContext;
+}
+
+void COlePropertyPage::DoDataExchange(CDataExchange* pDX) { DDP_PostProcessing(pDX); }
+
+void COlePropertyPage::SetModifiedFlag(bool modified) {
+    const bool changed = modified != m_bModified;
+    m_bModified = modified;
+    // The frame enables its Apply button for a page that reports a change.
+    if (changed && m_pPageSite != nullptr) m_pPageSite->OnStatusChange(modified ? PROPPAGESTATUS_DIRTY : 0);
 }
 
 IUnknown* COlePropertyPage::GetInterface(REFIID iid) {
@@ -11,17 +52,12 @@ IUnknown* COlePropertyPage::GetInterface(REFIID iid) {
     return CComTarget::GetInterface(iid);
 }
 
-HRESULT COlePropertyPage::OnActivate(HWND, LPCRECT, BOOL) { return E_NOTIMPL; }
-HRESULT COlePropertyPage::OnDeactivate() { return E_NOTIMPL; }
-HRESULT COlePropertyPage::OnGetPageInfo(PROPPAGEINFO*) { return E_NOTIMPL; }
-HRESULT COlePropertyPage::OnSetObjects(ULONG, IUnknown**) { return E_NOTIMPL; }
-HRESULT COlePropertyPage::OnShow(UINT) { return E_NOTIMPL; }
-HRESULT COlePropertyPage::OnMove(LPCRECT) { return E_NOTIMPL; }
-// Nothing edited, so nothing to apply.
-HRESULT COlePropertyPage::OnIsPageDirty() { return S_FALSE; }
-HRESULT COlePropertyPage::OnApply() { return S_OK; }
-HRESULT COlePropertyPage::OnHelp(LPCOLESTR) { return E_NOTIMPL; }
-HRESULT COlePropertyPage::OnTranslateAccelerator(MSG*) { return E_NOTIMPL; }
+void COlePropertyPage::ReleaseObjects() {
+    for (IUnknown* object : m_objects) object->Release();
+    m_objects.clear();
+}
+
+// --- IPropertyPage ---------------------------------------------------------
 
 HRESULT COlePropertyPage::XPropertyPage::SetPageSite(IPropertyPageSite* pPageSite) {
     if (pPageSite != nullptr) pPageSite->AddRef();
@@ -30,21 +66,75 @@ HRESULT COlePropertyPage::XPropertyPage::SetPageSite(IPropertyPageSite* pPageSit
     return S_OK;
 }
 
-HRESULT COlePropertyPage::XPropertyPage::Activate(HWND hWndParent, LPCRECT pRect, BOOL bModal) {
-    return m_pOwner->OnActivate(hWndParent, pRect, bModal);
+HRESULT COlePropertyPage::XPropertyPage::Activate(HWND hWndParent, LPCRECT pRect, BOOL) {
+    if (pRect == nullptr) return E_POINTER;
+    if (!m_pOwner->m_dialog.Create(hWndParent)) return E_OUTOFMEMORY;
+    Move(pRect);
+    CDataExchange dx = {m_pOwner, false};
+    m_pOwner->DoDataExchange(&dx);
+    return S_OK;
 }
-HRESULT COlePropertyPage::XPropertyPage::Deactivate() { return m_pOwner->OnDeactivate(); }
+
+HRESULT COlePropertyPage::XPropertyPage::Deactivate() {
+    m_pOwner->m_dialog.Destroy();
+    return S_OK;
+}
+
 HRESULT COlePropertyPage::XPropertyPage::GetPageInfo(PROPPAGEINFO* pPageInfo) {
-    return m_pOwner->OnGetPageInfo(pPageInfo);
+    if (pPageInfo == nullptr) return E_POINTER;
+    const wchar_t* caption = nullptr;
+    const int length = LoadStringW(ModuleInstance(), m_pOwner->m_idCaption,
+                                   reinterpret_cast<LPWSTR>(&caption), 0);
+    SIZE size = {0, 0};
+    CDialog::MeasureTemplate(ModuleInstance(), m_pOwner->m_dialog.TemplateID(), &size);
+    pPageInfo->cb = sizeof(PROPPAGEINFO);
+    pPageInfo->pszTitle = TaskString(caption, length > 0 ? static_cast<size_t>(length) : 0);
+    pPageInfo->size = size;
+    pPageInfo->pszDocString = TaskString(m_pOwner->m_strDocString.c_str(), m_pOwner->m_strDocString.size());
+    pPageInfo->pszHelpFile = TaskString(m_pOwner->m_strHelpFile.c_str(), m_pOwner->m_strHelpFile.size());
+    pPageInfo->dwHelpContext = m_pOwner->m_dwHelpContext;
+    return S_OK;
 }
+
 HRESULT COlePropertyPage::XPropertyPage::SetObjects(ULONG cObjects, IUnknown** ppUnk) {
-    return m_pOwner->OnSetObjects(cObjects, ppUnk);
+    if (cObjects > 0 && ppUnk == nullptr) return E_POINTER;
+    m_pOwner->ReleaseObjects();
+    for (ULONG i = 0; i < cObjects; ++i) {
+        if (ppUnk[i] == nullptr) continue;
+        ppUnk[i]->AddRef();
+        m_pOwner->m_objects.push_back(ppUnk[i]);
+    }
+    return S_OK;
 }
-HRESULT COlePropertyPage::XPropertyPage::Show(UINT nCmdShow) { return m_pOwner->OnShow(nCmdShow); }
-HRESULT COlePropertyPage::XPropertyPage::Move(LPCRECT pRect) { return m_pOwner->OnMove(pRect); }
-HRESULT COlePropertyPage::XPropertyPage::IsPageDirty() { return m_pOwner->OnIsPageDirty(); }
-HRESULT COlePropertyPage::XPropertyPage::Apply() { return m_pOwner->OnApply(); }
-HRESULT COlePropertyPage::XPropertyPage::Help(LPCOLESTR pszHelpDir) { return m_pOwner->OnHelp(pszHelpDir); }
+
+HRESULT COlePropertyPage::XPropertyPage::Show(UINT nCmdShow) {
+    HWND hWnd = m_pOwner->GetSafeHwnd();
+    if (hWnd == nullptr) return E_UNEXPECTED;
+    ShowWindow(hWnd, nCmdShow);
+    return S_OK;
+}
+
+HRESULT COlePropertyPage::XPropertyPage::Move(LPCRECT pRect) {
+    if (pRect == nullptr) return E_POINTER;
+    HWND hWnd = m_pOwner->GetSafeHwnd();
+    if (hWnd == nullptr) return E_UNEXPECTED;
+    MoveWindow(hWnd, pRect->left, pRect->top, pRect->right - pRect->left, pRect->bottom - pRect->top, TRUE);
+    return S_OK;
+}
+
+HRESULT COlePropertyPage::XPropertyPage::IsPageDirty() { return m_pOwner->m_bModified ? S_OK : S_FALSE; }
+
+HRESULT COlePropertyPage::XPropertyPage::Apply() {
+    CDataExchange dx = {m_pOwner, true};
+    m_pOwner->DoDataExchange(&dx);
+    return S_OK;
+}
+
+// The frame offers the help file and context of GetPageInfo itself.
+HRESULT COlePropertyPage::XPropertyPage::Help(LPCOLESTR) { return E_NOTIMPL; }
+
 HRESULT COlePropertyPage::XPropertyPage::TranslateAccelerator(MSG* pMsg) {
-    return m_pOwner->OnTranslateAccelerator(pMsg);
+    if (pMsg == nullptr) return E_POINTER;
+    HWND hWnd = m_pOwner->GetSafeHwnd();
+    return hWnd != nullptr && IsDialogMessageW(hWnd, pMsg) ? S_OK : S_FALSE;
 }

@@ -1,38 +1,51 @@
-// COlePropertyPage: the COM side of a property page. The page class derives
-// from it and names its class; the page's presentation (its dialog, the
-// exchange with the controls it edits) answers IPropertyPage through the
-// virtual operations below, which for now report that they are not there.
+// COlePropertyPage: a property page object (IPropertyPage) that shows a child
+// dialog template inside the system's property frame. The page's caption is a
+// string of the module; its help information goes to the frame with
+// GetPageInfo. The derived class exchanges its properties in DoDataExchange,
+// which runs when the page is shown (loading) and when it is applied (saving).
 #pragma once
 
 #include "com_object.h"
+#include "dialog.h"
 
 #include <ocidl.h>
 
+#include <string>
+#include <vector>
+
+class COlePropertyPage;
+
+// One data exchange between a page and the objects it edits.
+struct CDataExchange {
+    COlePropertyPage* m_pPage;
+    bool m_bSaveAndValidate;  // true: from the page into the objects
+};
+
+// The last step of every page's DoDataExchange: when saving, the page's
+// edits have reached the objects and the page is clean again.
+void DDP_PostProcessing(CDataExchange* pDX);
+
 class COlePropertyPage : public CComTarget {
 public:
-    COlePropertyPage();
+    COlePropertyPage(UINT idTemplate, UINT idCaption);
     ~COlePropertyPage() override;
 
-    virtual HRESULT GetClassID(LPCLSID pclsid) = 0;
+    void SetHelpInfo(const wchar_t* lpszDocString, const wchar_t* lpszHelpFile = nullptr,
+                     DWORD dwHelpContext = 0);
+    virtual void DoDataExchange(CDataExchange* pDX);
 
-    // The frame that shows the page; held from SetPageSite until it is reset.
-    IPropertyPageSite* PageSite() const { return m_pPageSite; }
+    void SetModifiedFlag(bool modified = true);
+    bool IsModified() const { return m_bModified; }
+    HWND GetSafeHwnd() const { return m_dialog.GetSafeHwnd(); }
+    // The objects whose properties the page shows (SetObjects).
+    const std::vector<IUnknown*>& Objects() const { return m_objects; }
 
 protected:
     IUnknown* GetInterface(REFIID iid) override;
 
-    virtual HRESULT OnActivate(HWND hWndParent, LPCRECT pRect, BOOL bModal);
-    virtual HRESULT OnDeactivate();
-    virtual HRESULT OnGetPageInfo(PROPPAGEINFO* pPageInfo);
-    virtual HRESULT OnSetObjects(ULONG cObjects, IUnknown** ppUnk);
-    virtual HRESULT OnShow(UINT nCmdShow);
-    virtual HRESULT OnMove(LPCRECT pRect);
-    virtual HRESULT OnIsPageDirty();
-    virtual HRESULT OnApply();
-    virtual HRESULT OnHelp(LPCOLESTR pszHelpDir);
-    virtual HRESULT OnTranslateAccelerator(MSG* pMsg);
-
 private:
+    void ReleaseObjects();
+
     class XPropertyPage : public CInterfacePart<IPropertyPage, COlePropertyPage> {
     public:
         using CInterfacePart::CInterfacePart;
@@ -50,5 +63,12 @@ private:
     };
 
     XPropertyPage m_xPropertyPage;
-    IPropertyPageSite* m_pPageSite;
+    CDialog m_dialog;
+    UINT m_idCaption;
+    std::wstring m_strDocString;
+    std::wstring m_strHelpFile;
+    DWORD m_dwHelpContext = 0;
+    IPropertyPageSite* m_pPageSite = nullptr;
+    std::vector<IUnknown*> m_objects;
+    bool m_bModified = false;
 };

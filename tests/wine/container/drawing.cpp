@@ -89,8 +89,9 @@ void CheckMetafileRecords(IViewObject2* view) {
     for (const CentreCase& c : kCentreCases) {
         const std::string where = "bounds " + RectText(c.bounds) + ": ";
         const Recorded r = DrawIntoMetafile(view, c.bounds);
+        // A metafile keeps a rectangle's box inclusive: right and bottom one less.
         Expect(r.rectangle && r.box.left == c.bounds.left && r.box.top == c.bounds.top &&
-                   r.box.right == c.bounds.right && r.box.bottom == c.bounds.bottom,
+                   r.box.right == c.bounds.right - 1 && r.box.bottom == c.bounds.bottom - 1,
                where + "Rectangle over the bounds", RectText(r.box));
         Expect(r.align && r.alignMode == (TA_CENTER | TA_BASELINE), where + "text alignment 30",
                std::to_string(r.alignMode));
