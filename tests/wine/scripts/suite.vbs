@@ -214,11 +214,11 @@ Sub PageWrite()
     Next
     rc = ctl.WritePage(PORT, 31, "00000000FFFFFFFF")
     Check "WritePage(1, 31) (the last page)", rc, 0
-    ' Lower-case data go out as given; the reader stores them so, and the control compares the
-    ' read-back data with the upper-case form of what it wrote: they differ.
+    ' Lower-case data go out as given; the reader stores and echoes them so, and the control
+    ' compares read-back and written digits without regard to case: the write is verified.
     rc = ctl.WritePage(PORT, 8, "c0ffee00deadbeef")
-    Check "WritePage(1, 8) with lower-case data read back in lower case", rc, 8
-    CheckMessages "after the mismatching write", 8
+    Check "WritePage(1, 8) with lower-case data read back in lower case", rc, 0
+    CheckMessages "after the lower-case write", 0
     rc = ctl.ReadPageOnce(PORT, 8, s)
     Check "page 8 holds the lower-case data", s, "c0ffee00deadbeef"
     AreaDone "page write"
