@@ -16,8 +16,14 @@
 
 namespace {
 
-int Fd(HANDLE port) { return static_cast<int>(reinterpret_cast<std::intptr_t>(port)); }
-HANDLE Handle(int fd) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd)); }
+// An open port: its descriptor and the time-outs installed on it. The handle
+// is a pointer to it, so reads and writes of many ports share no lock.
+struct PosixPort {
+    int fd;
+    CommTimeouts timeouts;
+};
+
+PosixPort* Port(HANDLE handle) { return static_cast<PosixPort*>(handle); }
 
 speed_t SpeedFor(long baud) {
     switch (baud) {
@@ -103,14 +109,15 @@ HANDLE PosixCommPlatform::Open(short port) {
         ::close(fd);
         return INVALID_HANDLE_VALUE;
     }
-    return Handle(fd);
+    // Until time-outs are installed, a read returns at once.
+    return new PosixPort{fd, CommTimeouts{}};
 }
 
 bool PosixCommPlatform::ApplySettings(HANDLE port, const CommSettings& settings) {
     if (port == INVALID_HANDLE_VALUE) return false;
     ParsedSettings parsed;
     std::memcpy(&parsed, settings.record, sizeof parsed);
-    const int fd = Fd(port);
+    const int fd = Port(port)->fd;
     termios tio;
     if (::tcgetattr(fd, &tio) != 0) return false;
     ::cfmakeraw(&tio);
@@ -135,73 +142,45 @@ bool PosixCommPlatform::ApplySettings(HANDLE port, const CommSettings& settings)
 }
 
 bool PosixCommPlatform::SetTimeouts(HANDLE port, const CommTimeouts& timeouts) {
-    if (port == INVALID_HANDLE_VALUE || ::fcntl(Fd(port), F_GETFD) < 0) return false;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_timeouts[Fd(port)] = timeouts;
+    if (port == INVALID_HANDLE_VALUE) return false;
+    Port(port)->timeouts = timeouts;
     return true;
 }
 
 bool PosixCommPlatform::Read(HANDLE port, void* buffer, std::uint32_t count, std::uint32_t* got) {
     *got = 0;
-    const int fd = Fd(port);
-    CommTimeouts timeouts;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_timeouts.find(fd);
-        if (it == m_timeouts.end()) return false;
-        timeouts = it->second;
-    }
+    if (port == INVALID_HANDLE_VALUE) return false;
+    const int fd = Port(port)->fd;
     // The control's regimes: return what is there at once, else wait up to the
-    // total constant for the first byte.
-    const std::int64_t deadline = NowMs() + timeouts.ReadTotalTimeoutConstant;
+    // total constant for the first byte. Waiting comes first: on a raw line an
+    // empty read costs a system call and tells nothing.
+    const std::int64_t deadline = NowMs() + Port(port)->timeouts.ReadTotalTimeoutConstant;
     for (;;) {
+        pollfd pfd{fd, POLLIN, 0};
+        const std::int64_t left = deadline - NowMs();
+        const int ready = ::poll(&pfd, 1, left > 0 ? static_cast<int>(left) : 0);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (ready == 0) return true;  // nothing within the time-out
         const ssize_t n = ::read(fd, buffer, count);
         if (n > 0) {
             *got = static_cast<std::uint32_t>(n);
             return true;
         }
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
-        const std::int64_t left = deadline - NowMs();
-        if (left <= 0) return true;
-        pollfd pfd{fd, POLLIN, 0};
-        const int ready = ::poll(&pfd, 1, static_cast<int>(left));
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (ready == 0) return true;
-        if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            // Bytes that arrived before the hang-up are still delivered.
-            const ssize_t last = ::read(fd, buffer, count);
-            if (last > 0) {
-                *got = static_cast<std::uint32_t>(last);
-                return true;
-            }
-            return false;
-        }
-        if (pfd.revents & POLLIN) {
-            const ssize_t m = ::read(fd, buffer, count);
-            if (m > 0) {
-                *got = static_cast<std::uint32_t>(m);
-                return true;
-            }
-            // Ready but nothing to read: the device is gone.
-            if (m == 0) return false;
-            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
-        }
+        // Readiness without a byte, a hang-up or a read error: the device is gone.
+        if (n == 0 || (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
     }
 }
 
 bool PosixCommPlatform::Write(HANDLE port, const void* bytes, std::uint32_t count,
                               std::uint32_t* written) {
     *written = 0;
-    const int fd = Fd(port);
-    CommTimeouts timeouts{};
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_timeouts.find(fd);
-        if (it != m_timeouts.end()) timeouts = it->second;
-    }
+    if (port == INVALID_HANDLE_VALUE) return false;
+    const int fd = Port(port)->fd;
+    const CommTimeouts timeouts = Port(port)->timeouts;
     const bool limited = timeouts.WriteTotalTimeoutMultiplier != 0 || timeouts.WriteTotalTimeoutConstant != 0;
     const std::int64_t deadline = NowMs() + static_cast<std::int64_t>(timeouts.WriteTotalTimeoutMultiplier) * count +
                                   timeouts.WriteTotalTimeoutConstant;
@@ -232,14 +211,12 @@ bool PosixCommPlatform::Write(HANDLE port, const void* bytes, std::uint32_t coun
 }
 
 void PosixCommPlatform::Close(HANDLE port) {
-    const int fd = Fd(port);
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_timeouts.erase(fd);
-    }
+    if (port == INVALID_HANDLE_VALUE) return;
+    const int fd = Port(port)->fd;
     ::ioctl(fd, TIOCNXCL);
     ::flock(fd, LOCK_UN);
     ::close(fd);
+    delete Port(port);
 }
 
 void PosixCommPlatform::SleepMs(std::uint32_t ms) {

@@ -25,9 +25,8 @@ public:
     std::int64_t MonotonicMs() override;
 
 private:
-    mutable std::mutex m_mutex;  // guards the maps: one platform may serve many controls
+    mutable std::mutex m_mutex;  // guards the port map: one platform may serve many controls
     std::map<short, std::string> m_paths;
-    std::map<int, CommTimeouts> m_timeouts;
 };
 
 // Parses a Windows settings text "COMn:baud,parity,data,stop" the way the

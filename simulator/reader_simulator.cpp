@@ -253,7 +253,11 @@ void ReaderSimulator::Run() {
             {watch_, POLLIN, 0},
             {master_, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0},
         };
-        poll(fds, 3, PollTimeoutMs(now));
+        // The wait is exact to the nanosecond: at 9600 baud a byte is due every 1.04 ms, and a
+        // wait rounded to whole milliseconds would send the bytes in late pairs.
+        const std::int64_t waitNs = PollTimeoutNs(now);
+        timespec wait{static_cast<time_t>(waitNs / 1000000000), static_cast<long>(waitNs % 1000000000)};
+        ppoll(fds, 3, waitNs < 0 ? nullptr : &wait, nullptr);
         char discard[64];
         while (read(wakeRead_, discard, sizeof discard) > 0) {
         }
@@ -284,7 +288,7 @@ void ReaderSimulator::Run() {
     }
 }
 
-int ReaderSimulator::PollTimeoutMs(Clock::time_point now) const {
+std::int64_t ReaderSimulator::PollTimeoutNs(Clock::time_point now) const {
     if (master_ < 0) return -1;
     Clock::time_point next = Clock::time_point::max();
     if (!output_.empty()) {
@@ -297,9 +301,7 @@ int ReaderSimulator::PollTimeoutMs(Clock::time_point now) const {
     }
     if (next == Clock::time_point::max()) return -1;
     if (next <= now) return 0;
-    // Rounded up, so that the loop never wakes a little early and spins.
-    const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(next - now).count();
-    return static_cast<int>((wait + 999) / 1000);
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(next - now).count();
 }
 
 void ReaderSimulator::ReadHostBytes(std::string* bytes) {

@@ -129,7 +129,7 @@ class ReaderSimulator {
     void WriteOutput(Clock::time_point now);
     int HostQueued() const;
     Clock::time_point NextPacedByte() const;
-    int PollTimeoutMs(Clock::time_point now) const;
+    std::int64_t PollTimeoutNs(Clock::time_point now) const;  // -1: no time-out
     void HangUp();
     void CloseDevice();
     void LogEvent(const std::string& text);
