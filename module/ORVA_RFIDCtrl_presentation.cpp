@@ -1,13 +1,13 @@
 // The control's presentation: what a form designer draws for it, its
 // persisted property set (the version and nothing of its own), its message
 // map with the Properties verb, and its About box.
+#include <cstring>
+
 #include "ORVA_RFIDCtrl.h"
 #include "ORVA_RFID_ids.h"
 #include "control_module.h"
 #include "dialog.h"
 #include "resource.h"
-
-#include <cstring>
 
 namespace {
 
@@ -31,8 +31,8 @@ void CORVA_RFIDCtrl::OnDraw(HDC hdc, const RECT& rcBounds, const RECT&) {
     Rectangle(hdc, rcBounds.left, rcBounds.top, rcBounds.right, rcBounds.bottom);
     SetTextAlign(hdc, TA_CENTER | TA_BASELINE);
     // Integer division rounds toward zero: bounds -5..2 centre at -1.
-    TextOutA(hdc, (rcBounds.left + rcBounds.right) / 2, (rcBounds.top + rcBounds.bottom) / 2, kLabel,
-             static_cast<int>(std::strlen(kLabel)));
+    TextOutA(hdc, (rcBounds.left + rcBounds.right) / 2, (rcBounds.top + rcBounds.bottom) / 2,
+             kLabel, static_cast<int>(std::strlen(kLabel)));
 }
 
 // Always saves version 1.0; a set of another version, or without one, loads.

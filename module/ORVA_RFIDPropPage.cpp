@@ -4,7 +4,7 @@
 #include "resource.h"
 
 const CRuntimeClass CORVA_RFIDPropPage::kRuntimeClass = {"CORVA_RFIDPropPage",
-                                                          &CORVA_RFIDPropPage::CreateObject};
+                                                         &CORVA_RFIDPropPage::CreateObject};
 
 CComTarget* CORVA_RFIDPropPage::CreateObject() { return new CORVA_RFIDPropPage(); }
 

@@ -6,7 +6,7 @@
 #include "property_page.h"
 
 class CORVA_RFIDPropPage : public COlePropertyPage {
-public:
+  public:
     static const CRuntimeClass kRuntimeClass;
     static CComTarget* CreateObject();
 
@@ -16,6 +16,6 @@ public:
     // The property page CLSID.
     virtual HRESULT GetClassID(LPCLSID pclsid);
 
-protected:
+  protected:
     void DoDataExchange(CDataExchange* pDX) override;
 };

@@ -58,23 +58,23 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPA
     INT_PTR result = FALSE;
     if (self->OnMessage(message, wParam, lParam, &result)) return result;
     switch (message) {
-    case WM_INITDIALOG:
-        return TRUE;  // the dialog manager gives the first control the focus
-    case WM_COMMAND:
-        if (self->m_bModal && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-            EndDialog(hWnd, LOWORD(wParam));
-            return TRUE;
-        }
-        break;
-    case WM_CLOSE:
-        if (self->m_bModal) {
-            EndDialog(hWnd, IDCANCEL);
-            return TRUE;
-        }
-        break;
-    case WM_NCDESTROY:
-        self->m_hWnd = nullptr;
-        break;
+        case WM_INITDIALOG:
+            return TRUE;  // the dialog manager gives the first control the focus
+        case WM_COMMAND:
+            if (self->m_bModal && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+                EndDialog(hWnd, LOWORD(wParam));
+                return TRUE;
+            }
+            break;
+        case WM_CLOSE:
+            if (self->m_bModal) {
+                EndDialog(hWnd, IDCANCEL);
+                return TRUE;
+            }
+            break;
+        case WM_NCDESTROY:
+            self->m_hWnd = nullptr;
+            break;
     }
     return FALSE;
 }

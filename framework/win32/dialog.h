@@ -12,8 +12,9 @@
 #include <windows.h>
 
 class CDialog {
-public:
-    CDialog(HINSTANCE hInstance, UINT idTemplate) : m_hInstance(hInstance), m_idTemplate(idTemplate) {}
+  public:
+    CDialog(HINSTANCE hInstance, UINT idTemplate)
+        : m_hInstance(hInstance), m_idTemplate(idTemplate) {}
     virtual ~CDialog();
     CDialog(const CDialog&) = delete;
     CDialog& operator=(const CDialog&) = delete;
@@ -34,12 +35,12 @@ public:
     // manager: the template is created hidden and measured.
     static bool MeasureTemplate(HINSTANCE hInstance, UINT idTemplate, SIZE* size);
 
-protected:
+  protected:
     // Messages other than the closing commands; true when handled, with
     // *result what the dialog procedure returns.
     virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
 
-private:
+  private:
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     HINSTANCE m_hInstance;

@@ -1,9 +1,8 @@
 // COleEmbedding: in-place activation (IOleInPlaceObject,
 // IOleInPlaceActiveObject) and the control's window, a child of the site's
 // window that paints through OnDraw.
-#include "ole_embedding.h"
-
 #include "control_module.h"
+#include "ole_embedding.h"
 
 namespace {
 
@@ -27,21 +26,21 @@ LRESULT CALLBACK COleEmbedding::WindowProc(HWND hWnd, UINT message, WPARAM wPara
     }
     auto* self = reinterpret_cast<COleEmbedding*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
     switch (message) {
-    case WM_PAINT:
-        if (self != nullptr) {
-            PAINTSTRUCT ps;
-            HDC hdc = BeginPaint(hWnd, &ps);
-            RECT client;
-            GetClientRect(hWnd, &client);
-            self->OnDraw(hdc, client, ps.rcPaint);
-            EndPaint(hWnd, &ps);
-            return 0;
-        }
-        break;
-    case WM_NCDESTROY:
-        if (self != nullptr && self->m_hWnd == hWnd) self->m_hWnd = nullptr;
-        SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
-        break;
+        case WM_PAINT:
+            if (self != nullptr) {
+                PAINTSTRUCT ps;
+                HDC hdc = BeginPaint(hWnd, &ps);
+                RECT client;
+                GetClientRect(hWnd, &client);
+                self->OnDraw(hdc, client, ps.rcPaint);
+                EndPaint(hWnd, &ps);
+                return 0;
+            }
+            break;
+        case WM_NCDESTROY:
+            if (self != nullptr && self->m_hWnd == hWnd) self->m_hWnd = nullptr;
+            SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
+            break;
     }
     return DefWindowProcW(hWnd, message, wParam, lParam);
 }
@@ -69,7 +68,8 @@ HRESULT COleEmbedding::InPlaceActivate(LONG verb, IOleClientSite* activeSite, LP
     if (site == nullptr) return E_NOINTERFACE;
     if (m_pInPlaceSite == nullptr) {
         IOleInPlaceSite* inPlaceSite = nullptr;
-        if (FAILED(site->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&inPlaceSite))))
+        if (FAILED(
+                site->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&inPlaceSite))))
             return E_NOINTERFACE;
         if (inPlaceSite->CanInPlaceActivate() != S_OK) {
             inPlaceSite->Release();
@@ -101,8 +101,10 @@ HRESULT COleEmbedding::InPlaceActivate(LONG verb, IOleClientSite* activeSite, LP
     if (verb == OLEIVERB_UIACTIVATE && !m_bUIActive) {
         m_bUIActive = true;
         m_pInPlaceSite->OnUIActivate();
-        if (m_pInPlaceFrame != nullptr) m_pInPlaceFrame->SetActiveObject(&m_xOleInPlaceActiveObject, nullptr);
-        if (m_pInPlaceDoc != nullptr) m_pInPlaceDoc->SetActiveObject(&m_xOleInPlaceActiveObject, nullptr);
+        if (m_pInPlaceFrame != nullptr)
+            m_pInPlaceFrame->SetActiveObject(&m_xOleInPlaceActiveObject, nullptr);
+        if (m_pInPlaceDoc != nullptr)
+            m_pInPlaceDoc->SetActiveObject(&m_xOleInPlaceActiveObject, nullptr);
         if (m_pInPlaceFrame != nullptr) m_pInPlaceFrame->SetBorderSpace(nullptr);
         if (m_pInPlaceDoc != nullptr) m_pInPlaceDoc->SetBorderSpace(nullptr);
     }
@@ -153,7 +155,9 @@ HRESULT COleEmbedding::XOleInPlaceObject::GetWindow(HWND* phwnd) {
 
 HRESULT COleEmbedding::XOleInPlaceObject::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
 
-HRESULT COleEmbedding::XOleInPlaceObject::InPlaceDeactivate() { return m_pOwner->InPlaceDeactivate(); }
+HRESULT COleEmbedding::XOleInPlaceObject::InPlaceDeactivate() {
+    return m_pOwner->InPlaceDeactivate();
+}
 
 HRESULT COleEmbedding::XOleInPlaceObject::UIDeactivate() { return m_pOwner->UIDeactivate(); }
 

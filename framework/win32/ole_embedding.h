@@ -20,11 +20,11 @@
 // invisible at run time keeps that window hidden.
 #pragma once
 
-#include "com_object.h"
-#include "prop_exchange.h"
-
 #include <ocidl.h>
 #include <olectl.h>
+
+#include "com_object.h"
+#include "prop_exchange.h"
 
 class COleEmbedding;
 
@@ -45,7 +45,7 @@ struct COleVerbMap {
 extern const wchar_t kPropertiesVerbName[];
 
 class COleEmbedding {
-public:
+  public:
     explicit COleEmbedding(CComTarget& identity);
     virtual ~COleEmbedding();
     COleEmbedding(const COleEmbedding&) = delete;
@@ -89,14 +89,14 @@ public:
         return m_identity.ExternalQueryInterface(iid, ppv);
     }
 
-protected:
+  protected:
     // The user type name (string GetUserTypeNameID of the module), allocated
     // with CoTaskMemAlloc; nullptr when it cannot be had.
     LPOLESTR AllocUserTypeName();
     // The value of the container's ambient UserMode; true without a site.
     bool AmbientUserMode();
 
-private:
+  private:
     // Persistence through a property set held in a stream.
     HRESULT LoadFromStream(IStream* stream);
     HRESULT SaveToStream(IStream* stream, BOOL fClearDirty);
@@ -116,18 +116,23 @@ private:
     static LRESULT CALLBACK WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     class XOleObject : public CInterfacePart<IOleObject, COleEmbedding> {
-    public:
+      public:
         using CInterfacePart::CInterfacePart;
         HRESULT STDMETHODCALLTYPE SetClientSite(IOleClientSite* pClientSite) override;
         HRESULT STDMETHODCALLTYPE GetClientSite(IOleClientSite** ppClientSite) override;
-        HRESULT STDMETHODCALLTYPE SetHostNames(LPCOLESTR szContainerApp, LPCOLESTR szContainerObj) override;
+        HRESULT STDMETHODCALLTYPE SetHostNames(LPCOLESTR szContainerApp,
+                                               LPCOLESTR szContainerObj) override;
         HRESULT STDMETHODCALLTYPE Close(DWORD dwSaveOption) override;
         HRESULT STDMETHODCALLTYPE SetMoniker(DWORD dwWhichMoniker, IMoniker* pmk) override;
-        HRESULT STDMETHODCALLTYPE GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk) override;
-        HRESULT STDMETHODCALLTYPE InitFromData(IDataObject* pDataObject, BOOL fCreation, DWORD dwReserved) override;
-        HRESULT STDMETHODCALLTYPE GetClipboardData(DWORD dwReserved, IDataObject** ppDataObject) override;
-        HRESULT STDMETHODCALLTYPE DoVerb(LONG iVerb, LPMSG lpmsg, IOleClientSite* pActiveSite, LONG lindex,
-                                         HWND hwndParent, LPCRECT lprcPosRect) override;
+        HRESULT STDMETHODCALLTYPE GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker,
+                                             IMoniker** ppmk) override;
+        HRESULT STDMETHODCALLTYPE InitFromData(IDataObject* pDataObject, BOOL fCreation,
+                                               DWORD dwReserved) override;
+        HRESULT STDMETHODCALLTYPE GetClipboardData(DWORD dwReserved,
+                                                   IDataObject** ppDataObject) override;
+        HRESULT STDMETHODCALLTYPE DoVerb(LONG iVerb, LPMSG lpmsg, IOleClientSite* pActiveSite,
+                                         LONG lindex, HWND hwndParent,
+                                         LPCRECT lprcPosRect) override;
         HRESULT STDMETHODCALLTYPE EnumVerbs(IEnumOLEVERB** ppEnumOleVerb) override;
         HRESULT STDMETHODCALLTYPE Update() override;
         HRESULT STDMETHODCALLTYPE IsUpToDate() override;
@@ -143,7 +148,7 @@ private:
     };
 
     class XOleControl : public CInterfacePart<IOleControl, COleEmbedding> {
-    public:
+      public:
         using CInterfacePart::CInterfacePart;
         HRESULT STDMETHODCALLTYPE GetControlInfo(CONTROLINFO* pCI) override;
         HRESULT STDMETHODCALLTYPE OnMnemonic(MSG* pMsg) override;
@@ -152,18 +157,19 @@ private:
     };
 
     class XOleInPlaceObject : public CInterfacePart<IOleInPlaceObject, COleEmbedding> {
-    public:
+      public:
         using CInterfacePart::CInterfacePart;
         HRESULT STDMETHODCALLTYPE GetWindow(HWND* phwnd) override;
         HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL fEnterMode) override;
         HRESULT STDMETHODCALLTYPE InPlaceDeactivate() override;
         HRESULT STDMETHODCALLTYPE UIDeactivate() override;
-        HRESULT STDMETHODCALLTYPE SetObjectRects(LPCRECT lprcPosRect, LPCRECT lprcClipRect) override;
+        HRESULT STDMETHODCALLTYPE SetObjectRects(LPCRECT lprcPosRect,
+                                                 LPCRECT lprcClipRect) override;
         HRESULT STDMETHODCALLTYPE ReactivateAndUndo() override;
     };
 
     class XOleInPlaceActiveObject : public CInterfacePart<IOleInPlaceActiveObject, COleEmbedding> {
-    public:
+      public:
         using CInterfacePart::CInterfacePart;
         HRESULT STDMETHODCALLTYPE GetWindow(HWND* phwnd) override;
         HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL fEnterMode) override;
@@ -176,25 +182,29 @@ private:
     };
 
     class XViewObject : public CInterfacePart<IViewObject2, COleEmbedding> {
-    public:
+      public:
         using CInterfacePart::CInterfacePart;
-        HRESULT STDMETHODCALLTYPE Draw(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DVTARGETDEVICE* ptd,
-                                       HDC hdcTargetDev, HDC hdcDraw, LPCRECTL lprcBounds,
-                                       LPCRECTL lprcWBounds, BOOL(STDMETHODCALLTYPE* pfnContinue)(ULONG_PTR),
+        HRESULT STDMETHODCALLTYPE Draw(DWORD dwDrawAspect, LONG lindex, void* pvAspect,
+                                       DVTARGETDEVICE* ptd, HDC hdcTargetDev, HDC hdcDraw,
+                                       LPCRECTL lprcBounds, LPCRECTL lprcWBounds,
+                                       BOOL(STDMETHODCALLTYPE* pfnContinue)(ULONG_PTR),
                                        ULONG_PTR dwContinue) override;
         HRESULT STDMETHODCALLTYPE GetColorSet(DWORD dwDrawAspect, LONG lindex, void* pvAspect,
                                               DVTARGETDEVICE* ptd, HDC hicTargetDev,
                                               LOGPALETTE** ppColorSet) override;
-        HRESULT STDMETHODCALLTYPE Freeze(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DWORD* pdwFreeze) override;
+        HRESULT STDMETHODCALLTYPE Freeze(DWORD dwDrawAspect, LONG lindex, void* pvAspect,
+                                         DWORD* pdwFreeze) override;
         HRESULT STDMETHODCALLTYPE Unfreeze(DWORD dwFreeze) override;
-        HRESULT STDMETHODCALLTYPE SetAdvise(DWORD aspects, DWORD advf, IAdviseSink* pAdvSink) override;
-        HRESULT STDMETHODCALLTYPE GetAdvise(DWORD* pAspects, DWORD* pAdvf, IAdviseSink** ppAdvSink) override;
+        HRESULT STDMETHODCALLTYPE SetAdvise(DWORD aspects, DWORD advf,
+                                            IAdviseSink* pAdvSink) override;
+        HRESULT STDMETHODCALLTYPE GetAdvise(DWORD* pAspects, DWORD* pAdvf,
+                                            IAdviseSink** ppAdvSink) override;
         HRESULT STDMETHODCALLTYPE GetExtent(DWORD dwDrawAspect, LONG lindex, DVTARGETDEVICE* ptd,
                                             LPSIZEL lpsizel) override;
     };
 
     class XPersistStreamInit : public CInterfacePart<IPersistStreamInit, COleEmbedding> {
-    public:
+      public:
         using CInterfacePart::CInterfacePart;
         HRESULT STDMETHODCALLTYPE GetClassID(CLSID* pClassID) override;
         HRESULT STDMETHODCALLTYPE IsDirty() override;
@@ -205,7 +215,7 @@ private:
     };
 
     class XPersistStorage : public CInterfacePart<IPersistStorage, COleEmbedding> {
-    public:
+      public:
         using CInterfacePart::CInterfacePart;
         HRESULT STDMETHODCALLTYPE GetClassID(CLSID* pClassID) override;
         HRESULT STDMETHODCALLTYPE IsDirty() override;
@@ -217,24 +227,26 @@ private:
     };
 
     class XPersistPropertyBag : public CInterfacePart<IPersistPropertyBag, COleEmbedding> {
-    public:
+      public:
         using CInterfacePart::CInterfacePart;
         HRESULT STDMETHODCALLTYPE GetClassID(CLSID* pClassID) override;
         HRESULT STDMETHODCALLTYPE InitNew() override;
         HRESULT STDMETHODCALLTYPE Load(IPropertyBag* pPropBag, IErrorLog* pErrorLog) override;
-        HRESULT STDMETHODCALLTYPE Save(IPropertyBag* pPropBag, BOOL fClearDirty, BOOL fSaveAllProperties) override;
+        HRESULT STDMETHODCALLTYPE Save(IPropertyBag* pPropBag, BOOL fClearDirty,
+                                       BOOL fSaveAllProperties) override;
     };
 
     class XSpecifyPropertyPages : public CInterfacePart<ISpecifyPropertyPages, COleEmbedding> {
-    public:
+      public:
         using CInterfacePart::CInterfacePart;
         HRESULT STDMETHODCALLTYPE GetPages(CAUUID* pPages) override;
     };
 
     class XQuickActivate : public CInterfacePart<IQuickActivate, COleEmbedding> {
-    public:
+      public:
         using CInterfacePart::CInterfacePart;
-        HRESULT STDMETHODCALLTYPE QuickActivate(QACONTAINER* pQaContainer, QACONTROL* pQaControl) override;
+        HRESULT STDMETHODCALLTYPE QuickActivate(QACONTAINER* pQaContainer,
+                                                QACONTROL* pQaControl) override;
         HRESULT STDMETHODCALLTYPE SetContentExtent(LPSIZEL pSizel) override;
         HRESULT STDMETHODCALLTYPE GetContentExtent(LPSIZEL pSizel) override;
     };

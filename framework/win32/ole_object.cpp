@@ -1,11 +1,10 @@
 // COleEmbedding: construction, the interface table, IOleObject, IOleControl,
 // the verbs, ISpecifyPropertyPages and IQuickActivate.
-#include "ole_embedding.h"
-
-#include "control_module.h"
-
 #include <cwchar>
 #include <new>
+
+#include "control_module.h"
+#include "ole_embedding.h"
 
 const wchar_t kPropertiesVerbName[] = L"&Properties...";
 
@@ -22,8 +21,10 @@ void ReleaseAndClear(T*& p) {
 
 // The verbs of a control's message map, for IOleObject::EnumVerbs.
 class CEnumVerbs : public IEnumOLEVERB {
-public:
-    CEnumVerbs(const COleVerbMap& map, ULONG next) : m_map(map), m_next(next) { ModuleUsage::Lock(); }
+  public:
+    CEnumVerbs(const COleVerbMap& map, ULONG next) : m_map(map), m_next(next) {
+        ModuleUsage::Lock();
+    }
     virtual ~CEnumVerbs() { ModuleUsage::Unlock(); }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** ppv) override {
@@ -74,7 +75,7 @@ public:
         return *ppenum != nullptr ? S_OK : E_OUTOFMEMORY;
     }
 
-private:
+  private:
     LONG m_cRef = 1;
     const COleVerbMap& m_map;
     ULONG m_next;
@@ -112,7 +113,8 @@ IUnknown* COleEmbedding::GetEmbeddingInterface(REFIID iid) {
     if (IsEqualIID(iid, IID_IOleInPlaceObject) || IsEqualIID(iid, IID_IOleWindow))
         return &m_xOleInPlaceObject;
     if (IsEqualIID(iid, IID_IOleInPlaceActiveObject)) return &m_xOleInPlaceActiveObject;
-    if (IsEqualIID(iid, IID_IViewObject) || IsEqualIID(iid, IID_IViewObject2)) return &m_xViewObject;
+    if (IsEqualIID(iid, IID_IViewObject) || IsEqualIID(iid, IID_IViewObject2))
+        return &m_xViewObject;
     if (IsEqualIID(iid, IID_IPersistStreamInit) || IsEqualIID(iid, IID_IPersist))
         return &m_xPersistStreamInit;
     if (IsEqualIID(iid, IID_IPersistStorage)) return &m_xPersistStorage;
@@ -129,8 +131,8 @@ const COleVerbMap& COleEmbedding::GetMessageMap() const { return kNoVerbs; }
 LPOLESTR COleEmbedding::AllocUserTypeName() {
     const wchar_t* text = nullptr;
     // With a buffer size of 0 LoadString hands out the resource's own text.
-    const int length = LoadStringW(ModuleInstance(), GetUserTypeNameID(),
-                                   reinterpret_cast<LPWSTR>(&text), 0);
+    const int length =
+        LoadStringW(ModuleInstance(), GetUserTypeNameID(), reinterpret_cast<LPWSTR>(&text), 0);
     if (length <= 0 || text == nullptr) return nullptr;
     auto* name = static_cast<LPOLESTR>(CoTaskMemAlloc((length + 1) * sizeof(wchar_t)));
     if (name == nullptr) return nullptr;
@@ -174,9 +176,9 @@ HRESULT COleEmbedding::OnProperties(LPMSG, HWND hwndParent, LPCRECT) {
     LPOLESTR caption = AllocUserTypeName();
     // The frame is modal: the control stays alive while it is open.
     ExternalAddRef();
-    const HRESULT hr = OleCreatePropertyFrame(hwndParent, 0, 0, caption, 1, &self, count,
-                                              const_cast<LPCLSID>(pages), GetUserDefaultLCID(), 0,
-                                              nullptr);
+    const HRESULT hr =
+        OleCreatePropertyFrame(hwndParent, 0, 0, caption, 1, &self, count,
+                               const_cast<LPCLSID>(pages), GetUserDefaultLCID(), 0, nullptr);
     ExternalRelease();
     CoTaskMemFree(caption);
     return hr;
@@ -193,27 +195,29 @@ HRESULT COleEmbedding::DoVerb(LONG verb, LPMSG msg, IOleClientSite* activeSite, 
                               LPCRECT rcPos) {
     const COleVerbMap& map = GetMessageMap();
     for (size_t i = 0; i < map.count; ++i)
-        if (map.entries[i].verb == verb) return (this->*map.entries[i].handler)(msg, hwndParent, rcPos);
+        if (map.entries[i].verb == verb)
+            return (this->*map.entries[i].handler)(msg, hwndParent, rcPos);
     switch (verb) {
-    case OLEIVERB_PRIMARY:
-    case OLEIVERB_SHOW:
-    case OLEIVERB_INPLACEACTIVATE:
-    case OLEIVERB_UIACTIVATE: {
-        const HRESULT hr = InPlaceActivate(verb, activeSite, rcPos);
-        // Without an in-place site there is nothing to show: the control has
-        // no window of its own outside a container.
-        if (hr == E_NOINTERFACE && (verb == OLEIVERB_PRIMARY || verb == OLEIVERB_SHOW)) return S_OK;
-        return hr;
-    }
-    case OLEIVERB_HIDE:
-        if (m_hWnd != nullptr) ShowWindow(m_hWnd, SW_HIDE);
-        return S_OK;
-    case OLEIVERB_DISCARDUNDOSTATE:
-        return S_OK;
-    case OLEIVERB_OPEN:
-        return E_NOTIMPL;
-    default:
-        return verb > 0 ? OLEOBJ_S_INVALIDVERB : E_NOTIMPL;
+        case OLEIVERB_PRIMARY:
+        case OLEIVERB_SHOW:
+        case OLEIVERB_INPLACEACTIVATE:
+        case OLEIVERB_UIACTIVATE: {
+            const HRESULT hr = InPlaceActivate(verb, activeSite, rcPos);
+            // Without an in-place site there is nothing to show: the control has
+            // no window of its own outside a container.
+            if (hr == E_NOINTERFACE && (verb == OLEIVERB_PRIMARY || verb == OLEIVERB_SHOW))
+                return S_OK;
+            return hr;
+        }
+        case OLEIVERB_HIDE:
+            if (m_hWnd != nullptr) ShowWindow(m_hWnd, SW_HIDE);
+            return S_OK;
+        case OLEIVERB_DISCARDUNDOSTATE:
+            return S_OK;
+        case OLEIVERB_OPEN:
+            return E_NOTIMPL;
+        default:
+            return verb > 0 ? OLEOBJ_S_INVALIDVERB : E_NOTIMPL;
     }
 }
 
@@ -243,7 +247,8 @@ HRESULT COleEmbedding::XOleObject::Close(DWORD dwSaveOption) {
 
 HRESULT COleEmbedding::XOleObject::SetMoniker(DWORD, IMoniker*) { return E_NOTIMPL; }
 
-HRESULT COleEmbedding::XOleObject::GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk) {
+HRESULT COleEmbedding::XOleObject::GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker,
+                                              IMoniker** ppmk) {
     if (ppmk == nullptr) return E_POINTER;
     *ppmk = nullptr;
     if (m_pOwner->m_pClientSite == nullptr) return E_UNEXPECTED;
@@ -257,8 +262,8 @@ HRESULT COleEmbedding::XOleObject::GetClipboardData(DWORD, IDataObject** ppDataO
     return E_NOTIMPL;
 }
 
-HRESULT COleEmbedding::XOleObject::DoVerb(LONG iVerb, LPMSG lpmsg, IOleClientSite* pActiveSite, LONG,
-                                          HWND hwndParent, LPCRECT lprcPosRect) {
+HRESULT COleEmbedding::XOleObject::DoVerb(LONG iVerb, LPMSG lpmsg, IOleClientSite* pActiveSite,
+                                          LONG, HWND hwndParent, LPCRECT lprcPosRect) {
     // The control may be released by the container from within the verb.
     m_pOwner->ExternalAddRef();
     const HRESULT hr = m_pOwner->DoVerb(iVerb, lpmsg, pActiveSite, hwndParent, lprcPosRect);
@@ -380,7 +385,8 @@ HRESULT COleEmbedding::XSpecifyPropertyPages::GetPages(CAUUID* pPages) {
 
 // --- IQuickActivate --------------------------------------------------------
 
-HRESULT COleEmbedding::XQuickActivate::QuickActivate(QACONTAINER* pQaContainer, QACONTROL* pQaControl) {
+HRESULT COleEmbedding::XQuickActivate::QuickActivate(QACONTAINER* pQaContainer,
+                                                     QACONTROL* pQaControl) {
     if (pQaContainer == nullptr || pQaControl == nullptr) return E_POINTER;
     if (pQaContainer->cbSize < sizeof(QACONTAINER) || pQaControl->cbSize < sizeof(QACONTROL))
         return E_INVALIDARG;

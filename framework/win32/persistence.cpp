@@ -63,9 +63,13 @@ HRESULT COleEmbedding::XPersistStreamInit::GetClassID(CLSID* pClassID) {
     return m_pOwner->GetClassID(pClassID);
 }
 
-HRESULT COleEmbedding::XPersistStreamInit::IsDirty() { return m_pOwner->m_bModified ? S_OK : S_FALSE; }
+HRESULT COleEmbedding::XPersistStreamInit::IsDirty() {
+    return m_pOwner->m_bModified ? S_OK : S_FALSE;
+}
 
-HRESULT COleEmbedding::XPersistStreamInit::Load(LPSTREAM pStm) { return m_pOwner->LoadFromStream(pStm); }
+HRESULT COleEmbedding::XPersistStreamInit::Load(LPSTREAM pStm) {
+    return m_pOwner->LoadFromStream(pStm);
+}
 
 HRESULT COleEmbedding::XPersistStreamInit::Save(LPSTREAM pStm, BOOL fClearDirty) {
     return m_pOwner->SaveToStream(pStm, fClearDirty);
@@ -96,7 +100,8 @@ HRESULT COleEmbedding::XPersistStorage::InitNew(IStorage*) { return m_pOwner->In
 HRESULT COleEmbedding::XPersistStorage::Load(IStorage* pStg) {
     if (pStg == nullptr) return E_POINTER;
     IStream* stream = nullptr;
-    HRESULT hr = pStg->OpenStream(kContentsStream, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream);
+    HRESULT hr =
+        pStg->OpenStream(kContentsStream, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream);
     if (FAILED(hr)) return hr;
     hr = m_pOwner->LoadFromStream(stream);
     stream->Release();
@@ -106,8 +111,8 @@ HRESULT COleEmbedding::XPersistStorage::Load(IStorage* pStg) {
 HRESULT COleEmbedding::XPersistStorage::Save(IStorage* pStgSave, BOOL) {
     if (pStgSave == nullptr) return E_POINTER;
     IStream* stream = nullptr;
-    HRESULT hr = pStgSave->CreateStream(kContentsStream, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
-                                        0, 0, &stream);
+    HRESULT hr = pStgSave->CreateStream(
+        kContentsStream, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream);
     if (FAILED(hr)) return hr;
     hr = m_pOwner->SaveToStream(stream, TRUE);
     stream->Release();

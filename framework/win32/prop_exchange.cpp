@@ -85,15 +85,14 @@ HRESULT CPropertySet::WriteTo(IStream* stream) const {
 ULONG CPropertySet::StreamSize() const {
     ULONG size = sizeof(DWORD);
     for (const auto& entry : m_entries)
-        size += sizeof(WORD) + static_cast<ULONG>(entry.first.size() * sizeof(wchar_t)) +
-                sizeof(LONG);
+        size +=
+            sizeof(WORD) + static_cast<ULONG>(entry.first.size() * sizeof(wchar_t)) + sizeof(LONG);
     return size;
 }
 
 // --- CPropExchange ---------------------------------------------------------
 
-bool CPropExchange::ExchangeVersion(DWORD& dwVersionLoaded, DWORD dwVersionDefault,
-                                    bool bConvert) {
+bool CPropExchange::ExchangeVersion(DWORD& dwVersionLoaded, DWORD dwVersionDefault, bool bConvert) {
     LONG version = static_cast<LONG>(IsLoading() ? dwVersionDefault
                                      : bConvert  ? dwVersionDefault
                                                  : dwVersionLoaded);

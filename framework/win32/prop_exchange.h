@@ -17,8 +17,8 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#include <windows.h>
 #include <ocidl.h>
+#include <windows.h>
 
 #include <string>
 #include <utility>
@@ -30,7 +30,7 @@
 // WORD count of UTF-16 characters, the name's characters (no terminator) and
 // the LONG value. An empty stream is an empty set.
 class CPropertySet {
-public:
+  public:
     // The value of name, or false when the set holds no such property.
     bool Get(const wchar_t* name, LONG& value) const;
     void Set(const wchar_t* name, LONG value);
@@ -46,12 +46,12 @@ public:
     static constexpr DWORD kMaxEntries = 256;
     static constexpr WORD kMaxNameLength = 255;
 
-private:
+  private:
     std::vector<std::pair<std::wstring, LONG>> m_entries;
 };
 
 class CPropExchange {
-public:
+  public:
     virtual ~CPropExchange() = default;
 
     // True while properties are read into the control (loading or reset).
@@ -71,10 +71,10 @@ public:
     // The version that ExchangeVersion loaded or wrote.
     DWORD GetVersion() const { return m_dwVersion; }
 
-protected:
+  protected:
     explicit CPropExchange(bool loading) : m_bLoading(loading), m_dwVersion(0) {}
 
-private:
+  private:
     bool m_bLoading;
     DWORD m_dwVersion;
 };
@@ -86,29 +86,29 @@ inline bool PX_Long(CPropExchange* pPX, const wchar_t* name, LONG& value, LONG d
 
 // Reads from or writes into a property set.
 class CPropertySetExchange : public CPropExchange {
-public:
+  public:
     CPropertySetExchange(CPropertySet& set, bool loading) : CPropExchange(loading), m_set(set) {}
     bool ExchangeLong(const wchar_t* name, LONG* value, LONG defaultValue) override;
 
-private:
+  private:
     CPropertySet& m_set;
 };
 
 // Reads from or writes into a container's property bag, values as VT_I4.
 class CPropertyBagExchange : public CPropExchange {
-public:
+  public:
     CPropertyBagExchange(IPropertyBag* bag, IErrorLog* log, bool loading)
         : CPropExchange(loading), m_pBag(bag), m_pLog(log) {}
     bool ExchangeLong(const wchar_t* name, LONG* value, LONG defaultValue) override;
 
-private:
+  private:
     IPropertyBag* m_pBag;
     IErrorLog* m_pLog;
 };
 
 // Gives every property its default.
 class CResetPropExchange : public CPropExchange {
-public:
+  public:
     CResetPropExchange() : CPropExchange(true) {}
     bool ExchangeLong(const wchar_t* name, LONG* value, LONG defaultValue) override;
 };

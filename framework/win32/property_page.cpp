@@ -1,8 +1,8 @@
 #include "property_page.h"
 
-#include "control_module.h"
-
 #include <cstring>
+
+#include "control_module.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ void COlePropertyPage::SetModifiedFlag(bool modified) {
     const bool changed = modified != m_bModified;
     m_bModified = modified;
     // The frame enables its Apply button for a page that reports a change.
-    if (changed && m_pPageSite != nullptr) m_pPageSite->OnStatusChange(modified ? PROPPAGESTATUS_DIRTY : 0);
+    if (changed && m_pPageSite != nullptr)
+        m_pPageSite->OnStatusChange(modified ? PROPPAGESTATUS_DIRTY : 0);
 }
 
 IUnknown* COlePropertyPage::GetInterface(REFIID iid) {
@@ -83,15 +84,17 @@ HRESULT COlePropertyPage::XPropertyPage::Deactivate() {
 HRESULT COlePropertyPage::XPropertyPage::GetPageInfo(PROPPAGEINFO* pPageInfo) {
     if (pPageInfo == nullptr) return E_POINTER;
     const wchar_t* caption = nullptr;
-    const int length = LoadStringW(ModuleInstance(), m_pOwner->m_idCaption,
-                                   reinterpret_cast<LPWSTR>(&caption), 0);
+    const int length =
+        LoadStringW(ModuleInstance(), m_pOwner->m_idCaption, reinterpret_cast<LPWSTR>(&caption), 0);
     SIZE size = {0, 0};
     CDialog::MeasureTemplate(ModuleInstance(), m_pOwner->m_dialog.TemplateID(), &size);
     pPageInfo->cb = sizeof(PROPPAGEINFO);
     pPageInfo->pszTitle = TaskString(caption, length > 0 ? static_cast<size_t>(length) : 0);
     pPageInfo->size = size;
-    pPageInfo->pszDocString = TaskString(m_pOwner->m_strDocString.c_str(), m_pOwner->m_strDocString.size());
-    pPageInfo->pszHelpFile = TaskString(m_pOwner->m_strHelpFile.c_str(), m_pOwner->m_strHelpFile.size());
+    pPageInfo->pszDocString =
+        TaskString(m_pOwner->m_strDocString.c_str(), m_pOwner->m_strDocString.size());
+    pPageInfo->pszHelpFile =
+        TaskString(m_pOwner->m_strHelpFile.c_str(), m_pOwner->m_strHelpFile.size());
     pPageInfo->dwHelpContext = m_pOwner->m_dwHelpContext;
     return S_OK;
 }
@@ -118,11 +121,14 @@ HRESULT COlePropertyPage::XPropertyPage::Move(LPCRECT pRect) {
     if (pRect == nullptr) return E_POINTER;
     HWND hWnd = m_pOwner->GetSafeHwnd();
     if (hWnd == nullptr) return E_UNEXPECTED;
-    MoveWindow(hWnd, pRect->left, pRect->top, pRect->right - pRect->left, pRect->bottom - pRect->top, TRUE);
+    MoveWindow(hWnd, pRect->left, pRect->top, pRect->right - pRect->left,
+               pRect->bottom - pRect->top, TRUE);
     return S_OK;
 }
 
-HRESULT COlePropertyPage::XPropertyPage::IsPageDirty() { return m_pOwner->m_bModified ? S_OK : S_FALSE; }
+HRESULT COlePropertyPage::XPropertyPage::IsPageDirty() {
+    return m_pOwner->m_bModified ? S_OK : S_FALSE;
+}
 
 HRESULT COlePropertyPage::XPropertyPage::Apply() {
     CDataExchange dx = {m_pOwner, true};

@@ -5,13 +5,13 @@
 // which runs when the page is shown (loading) and when it is applied (saving).
 #pragma once
 
-#include "com_object.h"
-#include "dialog.h"
-
 #include <ocidl.h>
 
 #include <string>
 #include <vector>
+
+#include "com_object.h"
+#include "dialog.h"
 
 class COlePropertyPage;
 
@@ -26,7 +26,7 @@ struct CDataExchange {
 void DDP_PostProcessing(CDataExchange* pDX);
 
 class COlePropertyPage : public CComTarget {
-public:
+  public:
     COlePropertyPage(UINT idTemplate, UINT idCaption);
     ~COlePropertyPage() override;
 
@@ -40,14 +40,14 @@ public:
     // The objects whose properties the page shows (SetObjects).
     const std::vector<IUnknown*>& Objects() const { return m_objects; }
 
-protected:
+  protected:
     IUnknown* GetInterface(REFIID iid) override;
 
-private:
+  private:
     void ReleaseObjects();
 
     class XPropertyPage : public CInterfacePart<IPropertyPage, COlePropertyPage> {
-    public:
+      public:
         using CInterfacePart::CInterfacePart;
         HRESULT STDMETHODCALLTYPE SetPageSite(IPropertyPageSite* pPageSite) override;
         HRESULT STDMETHODCALLTYPE Activate(HWND hWndParent, LPCRECT pRect, BOOL bModal) override;

@@ -50,7 +50,8 @@ HRESULT COleEmbedding::XViewObject::SetAdvise(DWORD aspects, DWORD advf, IAdvise
     return S_OK;
 }
 
-HRESULT COleEmbedding::XViewObject::GetAdvise(DWORD* pAspects, DWORD* pAdvf, IAdviseSink** ppAdvSink) {
+HRESULT COleEmbedding::XViewObject::GetAdvise(DWORD* pAspects, DWORD* pAdvf,
+                                              IAdviseSink** ppAdvSink) {
     if (pAspects != nullptr) *pAspects = m_pOwner->m_dwViewAdviseAspects;
     if (pAdvf != nullptr) *pAdvf = m_pOwner->m_dwViewAdviseFlags;
     if (ppAdvSink != nullptr) {
@@ -60,6 +61,7 @@ HRESULT COleEmbedding::XViewObject::GetAdvise(DWORD* pAspects, DWORD* pAdvf, IAd
     return S_OK;
 }
 
-HRESULT COleEmbedding::XViewObject::GetExtent(DWORD dwDrawAspect, LONG, DVTARGETDEVICE*, LPSIZEL lpsizel) {
+HRESULT COleEmbedding::XViewObject::GetExtent(DWORD dwDrawAspect, LONG, DVTARGETDEVICE*,
+                                              LPSIZEL lpsizel) {
     return m_pOwner->m_xOleObject.GetExtent(dwDrawAspect, lpsizel);
 }

@@ -2,9 +2,9 @@
 // number of failed checks; the last line is the marker "container done".
 #include "container.h"
 
-#include "../host/checks.h"
-
 #include <cstdio>
+
+#include "../host/checks.h"
 
 namespace container {
 
@@ -61,7 +61,8 @@ BOOL CALLBACK CollectChild(HWND hWnd, LPARAM lParam) {
 }  // namespace
 
 void WhileBlocked(const std::function<void()>& blocking, const std::function<void()>& watch) {
-    HANDLE helper = CreateThread(nullptr, 0, RunWatch, const_cast<std::function<void()>*>(&watch), 0, nullptr);
+    HANDLE helper =
+        CreateThread(nullptr, 0, RunWatch, const_cast<std::function<void()>*>(&watch), 0, nullptr);
     if (!Expect(helper != nullptr, "helper thread")) return;
     blocking();
     WaitForSingleObject(helper, INFINITE);
@@ -109,7 +110,8 @@ void CheckOleObject(IUnknown* control) {
     CLSID expected, clsid;
     CLSIDFromProgID(kControlProgId, &expected);
     ExpectHr(ole->GetUserClassID(&clsid), S_OK, "GetUserClassID");
-    Expect(IsEqualCLSID(clsid, expected), "GetUserClassID gives the control CLSID", wt::GuidText(clsid));
+    Expect(IsEqualCLSID(clsid, expected), "GetUserClassID gives the control CLSID",
+           wt::GuidText(clsid));
 
     LPOLESTR type = nullptr;
     ExpectHr(ole->GetUserType(USERCLASSTYPE_FULL, &type), S_OK, "GetUserType");

@@ -2,11 +2,11 @@
 // system's property frame opened by the Properties verb. A helper thread finds
 // each modal window, reads it and closes it while the control's call blocks.
 #include "container.h"
+// The tab control's messages; after container.h, which brings windows.h.
+#include <commctrl.h>
 
 #include "../host/checks.h"
 #include "../host/dispatch_call.h"
-
-#include <commctrl.h>
 
 namespace container {
 
@@ -68,7 +68,8 @@ void WatchAbout(AboutSeen* seen, const CloseWay& way) {
     HWND ok = GetDlgItem(about, IDOK);
     seen->okButton = ok != nullptr && WindowText(ok) == L"OK" && ClassName(ok) == L"Button";
     for (HWND child : Descendants(about))
-        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && ClassName(child) == L"Static")
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+            ClassName(child) == L"Static")
             seen->icon |= SendMessageW(child, STM_GETICON, 0, 0) != 0;
     way.close(about);
     const DWORD start = GetTickCount();
@@ -91,7 +92,8 @@ void CheckAboutBox(IUnknown* control) {
         readArgs.I2(1).I2(40).RefBstr(&page);
         wt::CallResult read;
         wt::Call(dispatch, IdOf(dispatch, L"ReadPageOnce"), readArgs, &read);
-        ExpectEq(V_VT(&read.value) == VT_I2 ? V_I2(&read.value) : -1, 11, what + "ReadPageOnce(1, 40) gives 11");
+        ExpectEq(V_VT(&read.value) == VT_I2 ? V_I2(&read.value) : -1, 11,
+                 what + "ReadPageOnce(1, 40) gives 11");
         SysFreeString(page);
 
         AboutSeen seen;
@@ -110,7 +112,8 @@ void CheckAboutBox(IUnknown* control) {
         Expect(seen.icon, what + "its icon");
         Expect(seen.closed, what + "it closes");
         const std::wstring message = ErrorMessage(dispatch);
-        wt::ExpectText(message.c_str(), L"Invalid page", what + "the last error stays that of ReadPageOnce");
+        wt::ExpectText(message.c_str(), L"Invalid page",
+                       what + "the last error stays that of ReadPageOnce");
     }
     dispatch->Release();
 }
@@ -140,13 +143,15 @@ void WatchFrame(FrameSeen* seen) {
         item.mask = TCIF_TEXT;
         item.pszText = text;
         item.cchTextMax = 128;
-        if (SendMessageW(child, TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) seen->tabText = text;
+        if (SendMessageW(child, TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
+            seen->tabText = text;
     }
     // Apply (enabled or not: a page with nothing to edit leaves it grey),
     // then OK.
     for (HWND child : Descendants(frame)) {
         const std::wstring text = WindowText(child);
-        if (ClassName(child) == L"Button" && (text == L"&Apply" || text == L"Apply") && IsWindowEnabled(child)) {
+        if (ClassName(child) == L"Button" && (text == L"&Apply" || text == L"Apply") &&
+            IsWindowEnabled(child)) {
             SendMessageW(child, BM_CLICK, 0, 0);
             seen->applied = true;
         }
@@ -177,8 +182,8 @@ void CheckPageObject(const CLSID& pageClsid, IUnknown* control) {
         CoTaskMemFree(info.pszDocString);
         CoTaskMemFree(info.pszHelpFile);
     }
-    HWND parent = CreateWindowExW(0, L"Static", L"frame", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr,
-                                  nullptr, nullptr);
+    HWND parent = CreateWindowExW(0, L"Static", L"frame", WS_POPUP, 0, 0, 400, 300, nullptr,
+                                  nullptr, nullptr, nullptr);
     IUnknown* objects[] = {control};
     ExpectHr(page->SetObjects(1, objects), S_OK, "SetObjects");
     RECT rc = {0, 0, 300, 120};
@@ -216,15 +221,18 @@ void CheckPropertyPages(IUnknown* control) {
     const SavedSet before = SaveToStream(control);
     FrameSeen seen;
     HRESULT hr = E_FAIL;
-    WhileBlocked([&] { hr = ole->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, nullptr, nullptr); },
-                 [&] { WatchFrame(&seen); });
+    WhileBlocked(
+        [&] { hr = ole->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, nullptr, nullptr); },
+        [&] { WatchFrame(&seen); });
     ExpectHr(hr, S_OK, "DoVerb(OLEIVERB_PROPERTIES)");
-    Expect(seen.found, "the property frame shows the page's line \"sorry - maybe in a future version\"");
+    Expect(seen.found,
+           "the property frame shows the page's line \"sorry - maybe in a future version\"");
     ExpectEq(seen.tabs, 1, "the property frame has one page");
     wt::ExpectText(seen.tabText.c_str(), L"General", "the page's tab caption");
     Expect(seen.closed, "OK closes the property frame");
     const SavedSet after = SaveToStream(control);
-    Expect(before.ok && after.values == before.values, "applying the page changes nothing in the control");
+    Expect(before.ok && after.values == before.values,
+           "applying the page changes nothing in the control");
     ole->Release();
 }
 

@@ -1,9 +1,8 @@
 // Design-time drawing through IViewObject2::Draw: into a memory DC whose
 // pixels are read back, and into an enhanced metafile whose records give the
 // exact rectangle, alignment and text position.
-#include "container.h"
-
 #include "../host/checks.h"
+#include "container.h"
 
 namespace container {
 
@@ -27,31 +26,31 @@ struct Recorded {
 int CALLBACK CollectRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM lParam) {
     auto* out = reinterpret_cast<Recorded*>(lParam);
     switch (record->iType) {
-    case EMR_RECTANGLE:
-        out->rectangle = true;
-        out->box = reinterpret_cast<const EMRRECTANGLE*>(record)->rclBox;
-        break;
-    case EMR_SETTEXTALIGN:
-        out->align = true;
-        out->alignMode = reinterpret_cast<const EMRSETTEXTALIGN*>(record)->iMode;
-        break;
-    case EMR_EXTTEXTOUTW: {
-        const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
-        out->text = true;
-        out->reference = t->emrtext.ptlReference;
-        const auto* chars = reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(record) +
-                                                             t->emrtext.offString);
-        out->string.assign(chars, t->emrtext.nChars);
-        break;
-    }
-    case EMR_EXTTEXTOUTA: {
-        const auto* t = reinterpret_cast<const EMREXTTEXTOUTA*>(record);
-        out->text = true;
-        out->reference = t->emrtext.ptlReference;
-        const auto* chars = reinterpret_cast<const char*>(record) + t->emrtext.offString;
-        out->string.assign(chars, chars + t->emrtext.nChars);
-        break;
-    }
+        case EMR_RECTANGLE:
+            out->rectangle = true;
+            out->box = reinterpret_cast<const EMRRECTANGLE*>(record)->rclBox;
+            break;
+        case EMR_SETTEXTALIGN:
+            out->align = true;
+            out->alignMode = reinterpret_cast<const EMRSETTEXTALIGN*>(record)->iMode;
+            break;
+        case EMR_EXTTEXTOUTW: {
+            const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+            out->text = true;
+            out->reference = t->emrtext.ptlReference;
+            const auto* chars = reinterpret_cast<const wchar_t*>(
+                reinterpret_cast<const BYTE*>(record) + t->emrtext.offString);
+            out->string.assign(chars, t->emrtext.nChars);
+            break;
+        }
+        case EMR_EXTTEXTOUTA: {
+            const auto* t = reinterpret_cast<const EMREXTTEXTOUTA*>(record);
+            out->text = true;
+            out->reference = t->emrtext.ptlReference;
+            const auto* chars = reinterpret_cast<const char*>(record) + t->emrtext.offString;
+            out->string.assign(chars, chars + t->emrtext.nChars);
+            break;
+        }
     }
     return 1;
 }
@@ -60,7 +59,8 @@ Recorded DrawIntoMetafile(IViewObject2* view, const RECTL& bounds) {
     Recorded recorded;
     HDC emf = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
     if (!Expect(emf != nullptr, "CreateEnhMetaFile")) return recorded;
-    ExpectHr(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, emf, &bounds, nullptr, nullptr, 0),
+    ExpectHr(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, emf, &bounds, nullptr,
+                        nullptr, 0),
              S_OK, "Draw into a metafile DC");
     HENHMETAFILE meta = CloseEnhMetaFile(emf);
     EnumEnhMetaFile(nullptr, meta, CollectRecord, &recorded, nullptr);
@@ -81,8 +81,8 @@ const CentreCase kCentreCases[] = {
 };
 
 std::string RectText(const RECTL& r) {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) +
-           "," + std::to_string(r.bottom) + ")";
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
+           std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
 }
 
 void CheckMetafileRecords(IViewObject2* view) {
@@ -123,8 +123,9 @@ void CheckPixels(IViewObject2* view) {
     SetTextAlign(dc, TA_LEFT | TA_TOP);
 
     const RECTL bounds = {0, 0, 100, 50};
-    ExpectHr(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0), S_OK,
-             "Draw into a memory DC");
+    ExpectHr(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr,
+                        nullptr, 0),
+             S_OK, "Draw into a memory DC");
     GdiFlush();
     ExpectEq(static_cast<long>(GetTextAlign(dc)), TA_CENTER | TA_BASELINE,
              "the DC's text alignment after drawing");
@@ -175,13 +176,16 @@ void CheckDrawing(IUnknown* control) {
 
     HDC dc = CreateCompatibleDC(nullptr);
     const RECTL bounds = {0, 0, 10, 10};
-    ExpectHr(view->Draw(DVASPECT_ICON, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0),
-             DV_E_DVASPECT, "Draw of the icon aspect");
-    ExpectHr(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, nullptr, nullptr, nullptr, 0),
+    ExpectHr(
+        view->Draw(DVASPECT_ICON, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0),
+        DV_E_DVASPECT, "Draw of the icon aspect");
+    ExpectHr(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, nullptr, nullptr,
+                        nullptr, 0),
              E_INVALIDARG, "Draw without bounds of an inactive control");
     DeleteDC(dc);
     SIZEL extent = {0, 0};
-    ExpectHr(view->GetExtent(DVASPECT_CONTENT, -1, nullptr, &extent), S_OK, "IViewObject2::GetExtent");
+    ExpectHr(view->GetExtent(DVASPECT_CONTENT, -1, nullptr, &extent), S_OK,
+             "IViewObject2::GetExtent");
     Expect(extent.cx > 0 && extent.cy > 0, "IViewObject2 extent is not empty");
     view->Release();
 }

@@ -4,11 +4,10 @@
 //
 // The stream form of a set: a DWORD count, then per value a WORD name
 // length, the UTF-16 name and a LONG value.
-#include "container.h"
+#include <map>
 
 #include "../host/checks.h"
-
-#include <map>
+#include "container.h"
 
 namespace container {
 
@@ -22,7 +21,7 @@ const long kVersion10 = 0x10000;
 
 // A container's property bag: named variants in memory.
 class PropertyBag : public IPropertyBag {
-public:
+  public:
     std::map<std::wstring, long> values;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** ppv) override {
@@ -76,7 +75,8 @@ SavedSet ParseStream(IStream* stream) {
     stream->Seek(zero, STREAM_SEEK_SET, nullptr);
     DWORD count = 0;
     ULONG got = 0;
-    if (FAILED(stream->Read(&count, sizeof count, &got)) || got != sizeof count || count > 64) return set;
+    if (FAILED(stream->Read(&count, sizeof count, &got)) || got != sizeof count || count > 64)
+        return set;
     for (DWORD i = 0; i < count; ++i) {
         WORD length = 0;
         if (FAILED(stream->Read(&length, sizeof length, &got)) || got != sizeof length) return set;
@@ -97,10 +97,12 @@ long ValueOr(const SavedSet& set, const wchar_t* name, long fallback) {
     return v;
 }
 
-SavedSet LoadThenSave(const std::vector<std::pair<std::wstring, long>>& values, const std::string& what) {
+SavedSet LoadThenSave(const std::vector<std::pair<std::wstring, long>>& values,
+                      const std::string& what) {
     SavedSet saved;
     IUnknown* control = CreateControl();
-    IPersistStreamInit* persist = Query<IPersistStreamInit>(control, IID_IPersistStreamInit, "IPersistStreamInit");
+    IPersistStreamInit* persist =
+        Query<IPersistStreamInit>(control, IID_IPersistStreamInit, "IPersistStreamInit");
     if (persist != nullptr) {
         IStream* stream = StreamOf(values);
         ExpectHr(persist->Load(stream), S_OK, what + ": Load");
@@ -114,7 +116,8 @@ SavedSet LoadThenSave(const std::vector<std::pair<std::wstring, long>>& values, 
 
 void CheckStream() {
     IUnknown* control = CreateControl();
-    IPersistStreamInit* persist = Query<IPersistStreamInit>(control, IID_IPersistStreamInit, "IPersistStreamInit");
+    IPersistStreamInit* persist =
+        Query<IPersistStreamInit>(control, IID_IPersistStreamInit, "IPersistStreamInit");
     if (persist == nullptr) return;
     ExpectHr(persist->InitNew(), S_OK, "InitNew");
     ExpectHr(persist->IsDirty(), S_FALSE, "a new control is clean");
@@ -135,7 +138,8 @@ void CheckStream() {
     persist->Save(stream, TRUE);
     STATSTG stat = {};
     stream->Stat(&stat, STATFLAG_NONAME);
-    ExpectEq(static_cast<long>(size.QuadPart), static_cast<long>(stat.cbSize.QuadPart), "GetSizeMax is the saved size");
+    ExpectEq(static_cast<long>(size.QuadPart), static_cast<long>(stat.cbSize.QuadPart),
+             "GetSizeMax is the saved size");
     stream->Release();
 
     IOleObject* ole = Query<IOleObject>(control, IID_IOleObject, "IOleObject");
@@ -167,9 +171,11 @@ void CheckStream() {
     };
     for (const auto& s : sets) {
         const SavedSet saved = LoadThenSave(s.values, s.what);
-        ExpectEq(ValueOr(saved, L"_Version", -1), kVersion10, std::string(s.what) + ": saved as version 1.0");
+        ExpectEq(ValueOr(saved, L"_Version", -1), kVersion10,
+                 std::string(s.what) + ": saved as version 1.0");
         if (!s.values.empty())
-            ExpectEq(ValueOr(saved, L"_ExtentX", 0), 2500, std::string(s.what) + ": its extent loaded");
+            ExpectEq(ValueOr(saved, L"_ExtentX", 0), 2500,
+                     std::string(s.what) + ": its extent loaded");
     }
 }
 
@@ -183,8 +189,10 @@ void CheckPropertyBag() {
     ExpectHr(persist->Save(&saved, TRUE, TRUE), S_OK, "property bag: Save");
     ExpectEq(saved.values.count(L"_Version") ? saved.values[L"_Version"] : -1, kVersion10,
              "property bag: saved version");
-    Expect(saved.values.size() == 3 && saved.values.count(L"_ExtentX") && saved.values.count(L"_ExtentY"),
-           "property bag: version and extent only", std::to_string(saved.values.size()) + " values");
+    Expect(saved.values.size() == 3 && saved.values.count(L"_ExtentX") &&
+               saved.values.count(L"_ExtentY"),
+           "property bag: version and extent only",
+           std::to_string(saved.values.size()) + " values");
     persist->Release();
     control->Release();
 
@@ -192,9 +200,11 @@ void CheckPropertyBag() {
     withoutVersion.values = {{L"_ExtentX", 2700}, {L"_ExtentY", 900}};
     for (PropertyBag* bag : {&saved, &withoutVersion}) {
         IUnknown* other = CreateControl();
-        IPersistPropertyBag* p = Query<IPersistPropertyBag>(other, IID_IPersistPropertyBag, "IPersistPropertyBag");
+        IPersistPropertyBag* p =
+            Query<IPersistPropertyBag>(other, IID_IPersistPropertyBag, "IPersistPropertyBag");
         if (p == nullptr) break;
-        const std::string what = bag == &saved ? "property bag round trip" : "property bag without a version";
+        const std::string what =
+            bag == &saved ? "property bag round trip" : "property bag without a version";
         ExpectHr(p->Load(bag, nullptr), S_OK, what + ": Load");
         PropertyBag again;
         p->Save(&again, TRUE, TRUE);
@@ -209,14 +219,15 @@ void CheckStorage() {
     ILockBytes* bytes = nullptr;
     IStorage* storage = nullptr;
     CreateILockBytesOnHGlobal(nullptr, TRUE, &bytes);
-    if (!ExpectHr(StgCreateDocfileOnILockBytes(bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                               &storage),
+    if (!ExpectHr(StgCreateDocfileOnILockBytes(
+                      bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &storage),
                   S_OK, "storage in memory"))
         return;
     long savedX = 0;
     for (int round = 0; round < 2; ++round) {
         IUnknown* control = CreateControl();
-        IPersistStorage* p = Query<IPersistStorage>(control, IID_IPersistStorage, "IPersistStorage");
+        IPersistStorage* p =
+            Query<IPersistStorage>(control, IID_IPersistStorage, "IPersistStorage");
         IOleObject* ole = Query<IOleObject>(control, IID_IOleObject, "IOleObject");
         if (p != nullptr && ole != nullptr) {
             SIZEL extent = {0, 0};
@@ -231,7 +242,8 @@ void CheckStorage() {
                 ExpectHr(p->Load(storage), S_OK, "storage: Load");
                 ole->GetExtent(DVASPECT_CONTENT, &extent);
                 ExpectEq(extent.cx, savedX, "storage: extent loaded back");
-                ExpectEq(ValueOr(SaveToStream(control), L"_Version", -1), kVersion10, "storage: version 1.0");
+                ExpectEq(ValueOr(SaveToStream(control), L"_Version", -1), kVersion10,
+                         "storage: version 1.0");
             }
         }
         if (ole != nullptr) ole->Release();
@@ -255,11 +267,13 @@ bool SavedSet::Get(const wchar_t* name, long& value) const {
 
 SavedSet SaveToStream(IUnknown* control) {
     SavedSet set;
-    IPersistStreamInit* persist = Query<IPersistStreamInit>(control, IID_IPersistStreamInit, "IPersistStreamInit");
+    IPersistStreamInit* persist =
+        Query<IPersistStreamInit>(control, IID_IPersistStreamInit, "IPersistStreamInit");
     if (persist == nullptr) return set;
     IStream* stream = nullptr;
     CreateStreamOnHGlobal(nullptr, TRUE, &stream);
-    if (ExpectHr(persist->Save(stream, TRUE), S_OK, "IPersistStreamInit::Save")) set = ParseStream(stream);
+    if (ExpectHr(persist->Save(stream, TRUE), S_OK, "IPersistStreamInit::Save"))
+        set = ParseStream(stream);
     stream->Release();
     persist->Release();
     return set;

@@ -1,9 +1,8 @@
 // The presentation resources read back from the module file: the strings,
 // the two dialog templates control by control, the toolbox bitmap and the
 // icon group, all in German (Austria).
-#include "container.h"
-
 #include "../host/checks.h"
+#include "container.h"
 
 namespace container {
 
@@ -27,7 +26,8 @@ Blob Find(HMODULE module, LPCWSTR type, LPCWSTR name, const std::string& what) {
 }
 
 std::wstring StringResource(HMODULE module, UINT id) {
-    const Blob block = Find(module, MAKEINTRESOURCEW(6), MAKEINTRESOURCEW(id / 16 + 1), "string " + std::to_string(id));
+    const Blob block = Find(module, MAKEINTRESOURCEW(6), MAKEINTRESOURCEW(id / 16 + 1),
+                            "string " + std::to_string(id));
     if (block.data == nullptr) return L"<missing>";
     const auto* p = reinterpret_cast<const WORD*>(block.data);
     for (UINT i = 0; i < id % 16; ++i) p += 1 + *p;
@@ -36,7 +36,7 @@ std::wstring StringResource(HMODULE module, UINT id) {
 
 // A reader of a DLGTEMPLATE and its DLGITEMTEMPLATEs.
 class TemplateReader {
-public:
+  public:
     explicit TemplateReader(const BYTE* data) : m_p(reinterpret_cast<const WORD*>(data)) {}
     DWORD Dword() {
         const DWORD v = m_p[0] | static_cast<DWORD>(m_p[1]) << 16;
@@ -60,7 +60,7 @@ public:
     }
     void Skip(int words) { m_p += words; }
 
-private:
+  private:
     const WORD* m_p;
 };
 
@@ -81,12 +81,24 @@ struct DialogTemplate {
 };
 
 const DialogTemplate kDialogs[] = {
-    {1, 0x80C800C0, 34, 22, 260, 55, L"About Velmar RFID Control",
+    {1,
+     0x80C800C0,
+     34,
+     22,
+     260,
+     55,
+     L"About Velmar RFID Control",
      {{L"#130", L"#1", -1, 0x50000003, 10, 10, 20, 20},
       {L"#130", L"Velmar RFID Control, Version 1.0", -1, 0x50020000, 40, 10, 170, 8},
       {L"#130", nullptr, -1, 0x50020000, 40, 25, 170, 8},  // the second line: ours to choose
       {L"#128", L"OK", 1, 0x50030001, 221, 7, 32, 14}}},
-    {200, 0x40000040, 0, 0, 179, 62, L"",
+    {200,
+     0x40000040,
+     0,
+     0,
+     179,
+     62,
+     L"",
      {{L"#130", L"sorry - maybe in a future version", -1, 0x50020000, 7, 25, 165, 11}}},
 };
 
@@ -106,8 +118,10 @@ void CheckDialog(HMODULE module, const DialogTemplate& want) {
     const short count = r.Short();
     ExpectEq(count, static_cast<long>(want.controls.size()), what + ": number of controls");
     const short x = r.Short(), y = r.Short(), cx = r.Short(), cy = r.Short();
-    Expect(x == want.x && y == want.y && cx == want.cx && cy == want.cy, what + ": position and size",
-           std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(cx) + "x" + std::to_string(cy));
+    Expect(x == want.x && y == want.y && cx == want.cx && cy == want.cy,
+           what + ": position and size",
+           std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(cx) + "x" +
+               std::to_string(cy));
     wt::ExpectText(r.SzOrOrd().c_str(), L"", what + ": no menu");
     wt::ExpectText(r.SzOrOrd().c_str(), L"", what + ": no window class");
     wt::ExpectText(r.SzOrOrd().c_str(), want.title, what + ": title");
@@ -136,7 +150,8 @@ void CheckImages(HMODULE module) {
     const Blob bitmap = Find(module, MAKEINTRESOURCEW(2), MAKEINTRESOURCEW(1), "bitmap 1");
     if (bitmap.data != nullptr) {
         const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(bitmap.data);
-        Expect(h->biWidth == 16 && h->biHeight == 15 && h->biBitCount == 4, "toolbox bitmap 16 x 15, 4 bits",
+        Expect(h->biWidth == 16 && h->biHeight == 15 && h->biBitCount == 4,
+               "toolbox bitmap 16 x 15, 4 bits",
                std::to_string(h->biWidth) + " x " + std::to_string(h->biHeight) + " x " +
                    std::to_string(h->biBitCount));
     }
@@ -158,11 +173,13 @@ void CheckImages(HMODULE module) {
         const GroupEntry& e = entries[i];
         const std::string what = "icon image " + std::to_string(sizes[i]);
         Expect(e.width == sizes[i] && e.height == sizes[i] && e.bitCount == 4 && e.colors == 16,
-               what + ": directory entry", std::to_string(e.width) + " " + std::to_string(e.bitCount));
+               what + ": directory entry",
+               std::to_string(e.width) + " " + std::to_string(e.bitCount));
         const Blob image = Find(module, MAKEINTRESOURCEW(3), MAKEINTRESOURCEW(e.id), what);
         if (image.data == nullptr) continue;
         const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(image.data);
-        Expect(h->biWidth == sizes[i] && h->biHeight == 2 * sizes[i] && h->biBitCount == 4, what + ": header");
+        Expect(h->biWidth == sizes[i] && h->biHeight == 2 * sizes[i] && h->biBitCount == 4,
+               what + ": header");
     }
 }
 
@@ -174,9 +191,11 @@ void CheckResources(const std::wstring& modulePath) {
     const struct {
         UINT id;
         const wchar_t* text;
-    } strings[] = {{1, L"Velmar RFID Control"}, {2, L"Velmar RFID Property Page"}, {200, L"General"}};
+    } strings[] = {
+        {1, L"Velmar RFID Control"}, {2, L"Velmar RFID Property Page"}, {200, L"General"}};
     for (const auto& s : strings)
-        wt::ExpectText(StringResource(module, s.id).c_str(), s.text, "string " + std::to_string(s.id));
+        wt::ExpectText(StringResource(module, s.id).c_str(), s.text,
+                       "string " + std::to_string(s.id));
     for (const DialogTemplate& d : kDialogs) CheckDialog(module, d);
     CheckImages(module);
     FreeLibrary(module);
