@@ -46,6 +46,7 @@
 #include "ORVA_RFIDCtrl.h"
 #include "comm_posix.h"
 #include "framework.h"
+#include "host_string.h"
 #include "reader_simulator.h"
 
 namespace {
@@ -223,18 +224,6 @@ void Publish(benchmark::State& state, const Row& row) {
 // --- The rig: simulated readers and the controls' platform ------------------
 
 constexpr std::chrono::milliseconds kSettle(10);
-
-class HostString {
-  public:
-    HostString() = default;
-    ~HostString() { SysFreeString(m_bstr); }
-    HostString(const HostString&) = delete;
-    HostString& operator=(const HostString&) = delete;
-    BSTR* operator&() { return &m_bstr; }
-
-  private:
-    BSTR m_bstr = nullptr;
-};
 
 // Simulated readers on ports 1 to n of one platform, paced like a real line.
 class Rig {

@@ -9,22 +9,8 @@
 #include "ORVA_RFIDCtrl.h"
 #include "comm_posix.h"
 #include "framework.h"
+#include "host_string.h"
 #include "reader_simulator.h"
-
-class HostString {
-public:
-    explicit HostString(const char* text = nullptr) {
-        if (text != nullptr) SetSysString(&m_bstr, text);
-    }
-    ~HostString() { SysFreeString(m_bstr); }
-    HostString(const HostString&) = delete;
-    HostString& operator=(const HostString&) = delete;
-    BSTR* operator&() { return &m_bstr; }
-    std::string Utf8() const { return BstrToUtf8(m_bstr); }
-
-private:
-    BSTR m_bstr = nullptr;
-};
 
 class SimulatedReaderTest : public ::testing::Test {
 protected:

@@ -1,4 +1,4 @@
-// A control on the scripted platform, and a host string that cleans up.
+// A control on the scripted platform.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,23 +8,7 @@
 #include "ORVA_RFIDCtrl.h"
 #include "comm_fake.h"
 #include "framework.h"
-
-// A host's string variable: starts out holding text (or null), freed at the end.
-class HostString {
-public:
-    explicit HostString(const char* text = nullptr) {
-        if (text != nullptr) SetSysString(&m_bstr, text);
-    }
-    ~HostString() { SysFreeString(m_bstr); }
-    HostString(const HostString&) = delete;
-    HostString& operator=(const HostString&) = delete;
-    BSTR* operator&() { return &m_bstr; }
-    BSTR get() const { return m_bstr; }
-    std::string Utf8() const { return BstrToUtf8(m_bstr); }
-
-private:
-    BSTR m_bstr = nullptr;
-};
+#include "host_string.h"
 
 class ControlTest : public ::testing::Test {
 protected:
