@@ -18,15 +18,15 @@ constexpr std::int64_t kDrainLimitMs = 1000;
 }  // namespace
 
 short CORVA_RFIDCtrl::OpenPort(short sPort) {
-    // A held port (continuous reading) is closed first: a handle is never
-    // overwritten while it is open.
-    ClosePort();
-
     CommSettings settings;
     std::memset(&settings, 0, sizeof settings);
     char text[32];
     std::snprintf(text, sizeof text, "COM%d:9600,n,8,1", static_cast<int>(sPort));
     if (!m_pPlatform->BuildSettings(text, &settings)) return RFID_E_PORTPARAMS;
+
+    // A held port (continuous reading) is closed before the new one is
+    // opened: a handle is never overwritten while it is open.
+    ClosePort();
 
     m_hPort = m_pPlatform->Open(sPort);
     m_bPortLost = false;

@@ -58,6 +58,11 @@ TEST_F(SerialPortTest, OpenPortWhileHoldingAPortClosesItFirst) {
     Open();
     EXPECT_EQ(fake.opens, 2);
     EXPECT_EQ(fake.closes, 1);
+    // A rejected settings text opens nothing and leaves the held port as it is.
+    fake.failBuildSettings = true;
+    EXPECT_EQ(control.OpenPort(1), RFID_E_PORTPARAMS);
+    EXPECT_TRUE(control.HoldsPort());
+    EXPECT_EQ(fake.closes, 1);
 }
 
 TEST_F(SerialPortTest, ClosePortIsHarmlessWithoutAPort) {
