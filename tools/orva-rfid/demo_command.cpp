@@ -1,7 +1,5 @@
 // demo: a guided tour of the control's transactions, against the built-in simulated reader
 // unless a port is given. Each step says what it does and what came of it.
-#include <unistd.h>
-
 #include <cctype>
 #include <chrono>
 #include <string>
@@ -11,6 +9,7 @@
 #include "interrupt.h"
 #include "password.h"
 #include "reader_connection.h"
+#include "terminal.h"
 #include "watch.h"
 
 namespace orva::cli {
@@ -120,9 +119,8 @@ class Tour {
         SecretBuffer password;
         if (m_simulator != nullptr) {
             // The simulated tag's password is a setting of the simulator.
-            const std::optional<orva::sim::Tag> tag = m_simulator->CurrentTag();
-            for (char c : tag ? tag->passwords[0] : std::string()) password.Append(c);
-        } else if (ReadPassword(STDIN_FILENO, stderr, 0, &password) ==
+            for (char c : m_simulator->Password(0)) password.Append(c);
+        } else if (ReadPassword(kStandardInput, stderr, 0, &password) ==
                    PasswordStatus::kInterrupted) {
             return m_out.ToolFailure("demo", "interrupted", kExitInterrupted);
         }
@@ -170,7 +168,7 @@ class Tour {
     ReaderConnection& m_reader;
     CORVA_RFIDCtrl& m_control;
     Output& m_out;
-    orva::sim::ReaderSimulator* m_simulator;
+    BuiltInReader* m_simulator;
 };
 
 }  // namespace

@@ -1,10 +1,9 @@
 // login: Login with a password read from standard input, never from the command line.
-#include <unistd.h>
-
 #include "commands.h"
 #include "interrupt.h"
 #include "password.h"
 #include "reader_connection.h"
+#include "terminal.h"
 
 namespace orva::cli {
 
@@ -22,7 +21,7 @@ int RunLogin(const Options& options, Output& out) {
     // Ctrl-C at the prompt must not leave the terminal without echo.
     InstallInterruptHandlers();
     SecretBuffer password;
-    if (ReadPassword(STDIN_FILENO, stderr, options.passwordNumber, &password) ==
+    if (ReadPassword(kStandardInput, stderr, options.passwordNumber, &password) ==
         PasswordStatus::kInterrupted) {
         return out.ToolFailure("login", "interrupted", kExitInterrupted);
     }

@@ -1,6 +1,4 @@
 // orva-rfid: reads and writes pages of RFID tags through the reader control, from a shell.
-#include <signal.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,10 +6,16 @@
 #include "commands.h"
 #include "options.h"
 #include "output.h"
+#include "reader_connection.h"
+#include "terminal.h"
 
 int main(int argc, char** argv) {
     using namespace orva::cli;
-    const ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    PrepareStandardStreams();
+    ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.ok() && !parsed.options.help && !parsed.options.showVersion) {
+        ResolvePortForPlatform(&parsed.options, &parsed.error);
+    }
     if (!parsed.ok()) {
         std::fprintf(stderr, "orva-rfid: %s\nTry 'orva-rfid --help'.\n", parsed.error.c_str());
         return kExitUsage;
@@ -25,9 +29,6 @@ int main(int argc, char** argv) {
         std::printf("orva-rfid %s\n", ORVA_RFID_VERSION);
         return 0;
     }
-    // A closed output pipe is noticed as a write error, so that watch still ends through
-    // CloseReader.
-    signal(SIGPIPE, SIG_IGN);
     Output out(options, stdout, stderr);
     return RunCommand(options, out);
 }

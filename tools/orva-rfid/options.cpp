@@ -15,9 +15,10 @@ const char kUsage[] =
     "Reads and writes pages of RFID transponder tags through a reader/writer on a serial port.\n"
     "\n"
     "options:\n"
-    "  -p, --port PORT        a port number n (COMn; on Linux /dev/ttyS{n-1}) or a device path\n"
+    "  -p, --port PORT        a port number n or COMn (on Linux /dev/ttyS{n-1}), or on Linux a\n"
+    "                         device path; on Windows a device path is a usage error\n"
     "                         (default: port 1)\n"
-    "      --sim              use a built-in simulated reader instead of a port\n"
+    "      --sim              use a built-in simulated reader instead of a port (Linux only)\n"
     "  -t, --tag-type 0|1     tag type: 0 has pages 0 to 31, 1 has pages 0 to 15 (default 0)\n"
     "  -n, --read-count N     equal reply lines a read takes, 1 to 32767 (default 5)\n"
     "      --lang en|de       language of the reader's error messages (default en)\n"
@@ -40,11 +41,13 @@ const char kUsage[] =
     "                                 at most every SECONDS; ends after N deliveries or on\n"
     "                                 Ctrl-C\n"
     "  reset                          reset the reader\n"
-    "  scan [DEVICE...]               ask every serial device (/dev/ttyS*, /dev/ttyUSB*,\n"
-    "                                 /dev/ttyACM*, /dev/serial/by-id/*), or the DEVICEs given,\n"
-    "                                 for its version and list those where a reader answers\n"
+    "  scan [DEVICE...]               ask every serial device (Linux: /dev/ttyS*, /dev/ttyUSB*,\n"
+    "                                 /dev/ttyACM*, /dev/serial/by-id/*; Windows: COM1 to COM64),\n"
+    "                                 or the DEVICEs given, for its version and list those where\n"
+    "                                 a reader answers\n"
     "  demo                           a short guided tour (version, write, read back, login,\n"
     "                                 watch) against the simulated reader unless --port is given\n"
+    "                                 (on Windows --port is needed)\n"
     "\n"
     "exit status: the reader control's result code (0 success, 1 to 22 failures, e.g. 7 no tag,\n"
     "11 invalid page, 14 time-out); 64 for a usage error; 10 when scan finds no reader or the\n"
@@ -81,6 +84,14 @@ bool ParseShort(const std::string& text, long min, long max, short* value) {
 bool LooksLikeOption(const std::string& arg) {
     if (arg.size() < 2 || arg[0] != '-') return false;
     return !(arg[1] >= '0' && arg[1] <= '9');
+}
+
+// "COMn" and "comn" without their prefix; other text as it is.
+std::string WithoutComPrefix(const std::string& value) {
+    if (value.size() > 3 && (value.compare(0, 3, "COM") == 0 || value.compare(0, 3, "com") == 0)) {
+        return value.substr(3);
+    }
+    return value;
 }
 
 struct CommandName {
@@ -237,11 +248,7 @@ class Parser {
 
     // A port number n, "COMn", or else a device path.
     void Port(const std::string& value) {
-        std::string number = value;
-        if (value.size() > 3 &&
-            (value.compare(0, 3, "COM") == 0 || value.compare(0, 3, "com") == 0)) {
-            number = value.substr(3);
-        }
+        const std::string number = WithoutComPrefix(value);
         const std::size_t digits =
             (!number.empty() && (number[0] == '-' || number[0] == '+')) ? 1 : 0;
         const bool numeric = number.size() > digits &&
@@ -336,6 +343,16 @@ class Parser {
 }  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) { return Parser(args).Run(); }
+
+std::optional<short> PortNumberOf(const std::string& text) {
+    const std::string number = WithoutComPrefix(text);
+    long parsed = 0;
+    if (number.find_first_not_of("0123456789") != std::string::npos ||
+        !ParseInteger(number, 1, kShortMax, &parsed)) {
+        return std::nullopt;
+    }
+    return static_cast<short>(parsed);
+}
 
 const char* UsageText() { return kUsage; }
 

@@ -52,6 +52,9 @@ struct ParseResult {
 // Parses argv[1..argc-1]. Options may stand before or after the command; "--" ends them.
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 
+// The port number of "n" or "COMn" (1 to 32767), as --port takes it; nothing for other text.
+std::optional<short> PortNumberOf(const std::string& text);
+
 // The text of --help.
 const char* UsageText();
 

@@ -1,11 +1,12 @@
 #include "output.h"
 
-#include <unistd.h>
-
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 
 #include "host_string.h"
+#include "local_time.h"
+#include "terminal.h"
 
 namespace orva::cli {
 
@@ -113,19 +114,15 @@ std::string LocalIsoTime(std::chrono::system_clock::time_point when) {
     const auto millis =
         std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() %
         1000;
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const LocalTime local = ToLocalTime(seconds);
     char stamp[40];
-    char offset[8];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
-    std::strftime(offset, sizeof offset, "%z", &local);  // +0100
-    std::string text = stamp;
-    char fraction[8];
-    std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(millis < 0 ? 0 : millis));
-    text += fraction;
-    const std::string zone = offset;
-    text += zone.size() == 5 ? zone.substr(0, 3) + ":" + zone.substr(3) : zone;
-    return text;
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local.calendar);
+    const long offset = std::labs(local.utcOffsetMinutes);
+    char rest[64];
+    std::snprintf(rest, sizeof rest, ".%03d%c%02ld:%02ld",
+                  static_cast<int>(millis < 0 ? 0 : millis), local.utcOffsetMinutes < 0 ? '-' : '+',
+                  offset / 60, offset % 60);
+    return std::string(stamp) + rest;
 }
 
 Record::Record(const char* command) { Add("command", command); }
@@ -159,11 +156,11 @@ std::string ControlMessage(CORVA_RFIDCtrl& control, Language language) {
     return message.Utf8();
 }
 
-StatusLine::StatusLine(FILE* err) : m_err(err), m_enabled(isatty(fileno(err)) == 1) {}
+StatusLine::StatusLine(FILE* err) : m_err(err), m_enabled(SupportsStatusLine(err)) {}
 
 void StatusLine::Show(const std::string& text) {
     if (!m_enabled) return;
-    std::lock_guard<std::mutex> lock(m_mutex);
+    MutexLock lock(m_mutex);
     std::fprintf(m_err, "\r%s\033[K", text.c_str());
     std::fflush(m_err);
     m_shown = true;
@@ -171,7 +168,7 @@ void StatusLine::Show(const std::string& text) {
 
 void StatusLine::Clear() {
     if (!m_enabled) return;
-    std::lock_guard<std::mutex> lock(m_mutex);
+    MutexLock lock(m_mutex);
     if (!m_shown) return;
     std::fputs("\r\033[K", m_err);
     std::fflush(m_err);

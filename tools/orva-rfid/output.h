@@ -4,13 +4,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ORVA_RFIDCtrl.h"
 #include "options.h"
+#include "worker.h"
 
 namespace orva::cli {
 
@@ -52,7 +52,7 @@ class StatusLine {
     FILE* m_err;
     bool m_enabled;
     bool m_shown = false;
-    std::mutex m_mutex;
+    Mutex m_mutex;
 };
 
 class Output {

@@ -1,14 +1,13 @@
-// The reader a command talks to: a control whose port is the user's port number, a device path
-// mapped onto port 1, or a simulated reader started in-process and mapped onto port 1.
+// The reader a command talks to: a control whose port is the user's port number, and on POSIX
+// also a device path mapped onto port 1, or a simulated reader started in-process and mapped
+// onto port 1.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "ORVA_RFIDCtrl.h"
-#include "comm_posix.h"
 #include "options.h"
-#include "reader_simulator.h"
 
 namespace orva::cli {
 
@@ -16,9 +15,24 @@ namespace orva::cli {
 // control's "Port not opened".
 constexpr int kExitNoReader = RFID_E_PORTOPEN;
 
+// The simulated reader started inside the tool, as the guided tour uses it.
+class BuiltInReader {
+  public:
+    virtual ~BuiltInReader() = default;
+    // The tag's password `number` (0 or 1) as the simulated tag holds it.
+    virtual std::string Password(short number) const = 0;
+    // Takes the tag out of the field and brings another one with other data.
+    virtual void SwapTag() = 0;
+};
+
+// Checks that this platform can reach the reader that the options name, and brings port names
+// to the form the platform uses. False, with the reason in `error`, for a usage error.
+bool ResolvePortForPlatform(Options* options, std::string* error);
+
 class ReaderConnection {
   public:
-    ReaderConnection() = default;
+    ReaderConnection();
+    ~ReaderConnection();
     ReaderConnection(const ReaderConnection&) = delete;
     ReaderConnection& operator=(const ReaderConnection&) = delete;
 
@@ -27,18 +41,21 @@ class ReaderConnection {
     // reason in `error`, when the simulated reader cannot start.
     bool Prepare(const Options& options, bool simulatorByDefault, std::string* error);
 
-    CORVA_RFIDCtrl& Control() { return m_control; }
+    CORVA_RFIDCtrl& Control() { return *m_control; }
     short Port() const { return m_port; }
     // The simulated reader, or nullptr for a real port.
-    orva::sim::ReaderSimulator* Simulator() { return m_simulator.get(); }
+    BuiltInReader* Simulator();
     // The device the control opens for its port.
-    std::string DevicePath() const { return m_platform.DevicePath(m_port); }
+    std::string DevicePath() const;
 
   private:
-    // Declared before the control, which keeps a reference to it.
-    PosixCommPlatform m_platform;
-    std::unique_ptr<orva::sim::ReaderSimulator> m_simulator;
-    CORVA_RFIDCtrl m_control{m_platform};
+    // The platform's half (reader_connection_posix.cpp, reader_connection_win32.cpp): the serial
+    // platform that the control talks through, and the simulated reader.
+    struct Backend;
+    bool ChoosePort(PortKind kind, const Options& options, std::string* error);
+
+    std::unique_ptr<Backend> m_backend;
+    std::unique_ptr<CORVA_RFIDCtrl> m_control;  // after the backend, which it talks through
     short m_port = 1;
 };
 

@@ -1,5 +1,5 @@
 // scan: GetVersion on every serial device, each with a control of its own, all at once.
-#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +7,7 @@
 #include "host_string.h"
 #include "reader_connection.h"
 #include "serial_devices.h"
+#include "worker.h"
 
 namespace orva::cli {
 
@@ -19,8 +20,7 @@ struct Answer {
 
 Answer AskForVersion(const std::string& device, const Options& options) {
     Options one = options;
-    one.portKind = PortKind::kPath;
-    one.devicePath = device;
+    SelectDevice(device, &one);
     ReaderConnection reader;
     std::string error;
     Answer answer;
@@ -40,18 +40,24 @@ Answer AskForVersion(const std::string& device, const Options& options) {
 }  // namespace
 
 int RunScan(const Options& options, Output& out) {
-    const std::vector<std::string> devices = options.scanDevices.empty()
-                                                 ? FindSerialDevices(SerialDevicePatterns())
-                                                 : options.scanDevices;
+    const std::vector<std::string> devices =
+        options.scanDevices.empty() ? DefaultScanDevices() : options.scanDevices;
     out.Status().Show("asking " + std::to_string(devices.size()) + " serial devices for a reader");
-    std::vector<std::future<Answer>> pending;
-    for (const std::string& device : devices) {
-        pending.push_back(std::async(std::launch::async, AskForVersion, device, options));
+    std::vector<Answer> answers(devices.size());
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const auto ask = [&devices, &options, &answers, i] {
+            answers[i] = AskForVersion(devices[i], options);
+        };
+        workers.push_back(std::make_unique<Worker>(ask));
+        // A device that gets no thread is asked here, after those before it.
+        if (!workers.back()->Started()) ask();
     }
 
     int answered = 0;
     for (std::size_t i = 0; i < devices.size(); ++i) {
-        const Answer answer = pending[i].get();
+        workers[i]->Join();
+        const Answer& answer = answers[i];
         if (answer.code != RFID_OK) continue;
         ++answered;
         Record record("scan");

@@ -4,13 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "options.h"
+
 namespace orva::cli {
 
-// /dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM*, /dev/serial/by-id/*.
+// The devices scan asks when the command line names none: on Linux the paths that match
+// SerialDevicePatterns(), on Windows COM1 to COM64.
+std::vector<std::string> DefaultScanDevices();
+
+// Points `options` at `device`, one of DefaultScanDevices() or one given to scan.
+void SelectDevice(const std::string& device, Options* options);
+
+// POSIX: /dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM*, /dev/serial/by-id/*.
 const std::vector<std::string>& SerialDevicePatterns();
 
-// The paths that match the patterns, in the order of the patterns, each device once: a path
-// whose real path was already seen (a by-id link to a ttyUSB device) is left out.
+// POSIX: the paths that match the patterns, in the order of the patterns, each device once: a
+// path whose real path was already seen (a by-id link to a ttyUSB device) is left out.
 std::vector<std::string> FindSerialDevices(const std::vector<std::string>& patterns);
 
 }  // namespace orva::cli

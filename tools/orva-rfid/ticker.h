@@ -3,13 +3,12 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 
 #include "output.h"
+#include "worker.h"
 
 namespace orva::cli {
 
@@ -27,10 +26,8 @@ class Ticker {
     StatusLine& m_status;
     std::function<std::string(double)> m_text;
     std::chrono::steady_clock::time_point m_start;
-    std::mutex m_mutex;
-    std::condition_variable m_stop;
-    bool m_stopping = false;
-    std::thread m_thread;
+    StopFlag m_stop;
+    std::unique_ptr<Worker> m_worker;  // last: it runs on the members above
 };
 
 }  // namespace orva::cli

@@ -1,10 +1,10 @@
-#include "serial_devices.h"
-
 #include <glob.h>
 #include <limits.h>
 #include <stdlib.h>
 
 #include <set>
+
+#include "serial_devices.h"
 
 namespace orva::cli {
 
@@ -30,6 +30,13 @@ std::vector<std::string> FindSerialDevices(const std::vector<std::string>& patte
         globfree(&matches);
     }
     return devices;
+}
+
+std::vector<std::string> DefaultScanDevices() { return FindSerialDevices(SerialDevicePatterns()); }
+
+void SelectDevice(const std::string& device, Options* options) {
+    options->portKind = PortKind::kPath;
+    options->devicePath = device;
 }
 
 }  // namespace orva::cli

@@ -1,8 +1,8 @@
-#include "interrupt.h"
-
 #include <signal.h>
 
 #include <csignal>
+
+#include "interrupt.h"
 
 namespace orva::cli {
 

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# orva-rfid.exe under wine against the simulator on COM1: every command that needs no person at
+# the reader, with its exit status, its output, and the usage errors of Windows.
+source "$(dirname "$0")/lib.sh"
+
+require_win_program orva-rfid.exe
+require_sim
+printf 'tag on\nfault none\n' >"$SIM_IN"
+
+OUT="$ORVA_WINE_RUN/cli.out"
+ERR="$ORVA_WINE_RUN/cli.err"
+IN="$ORVA_WINE_RUN/cli.in"
+: >"$IN"
+
+# Runs orva-rfid.exe with ARGS, standard input from $IN; output goes to files, never a pipe
+# (see run.sh), and loses its CRs.
+tool() {
+    local rc=0
+    echo "--- $(date +%T) orva-rfid.exe $*" >>"$WINE_LOG"
+    wine "$ORVA_WIN_BIN/orva-rfid.exe" "$@" <"$IN" >"$OUT.raw" 2>"$ERR.raw" || rc=$?
+    tr -d '\r' <"$OUT.raw" >"$OUT"
+    tr -d '\r' <"$ERR.raw" >"$ERR"
+    return $rc
+}
+
+# check RC STDOUT STDERR ARGS...: exit status RC, and standard output and error matching the
+# extended regular expressions STDOUT and STDERR as a whole ("" matches only empty output).
+check() {
+    local want_rc="$1" want_out="$2" want_err="$3" rc=0
+    shift 3
+    tool "$@" || rc=$?
+    local got_out got_err
+    got_out=$(cat "$OUT") got_err=$(cat "$ERR")
+    [[ $rc -eq $want_rc ]] ||
+        fail "orva-rfid $*: exit $rc, not $want_rc (out: '$got_out', err: '$got_err')"
+    [[ "$got_out" =~ ^${want_out}$ ]] || fail "orva-rfid $*: output '$got_out', not /$want_out/"
+    [[ "$got_err" =~ ^${want_err}$ ]] || fail "orva-rfid $*: errors '$got_err', not /$want_err/"
+    echo "ok: orva-rfid $*"
+}
+
+hex16='[0-9A-F]{16}'
+iso_time='[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}[+-][0-9]{2}:[0-9]{2}'
+# Data this run alone writes, so that a write that never reaches the tag cannot pass.
+data=$(printf '%04X%04X%04X%04X' $RANDOM $RANDOM $RANDOM $RANDOM)
+no_sim="orva-rfid: the built-in simulated reader needs a POSIX pseudo-terminal; start orva-rfid-sim on Linux, or give --port
+Try 'orva-rfid --help'."
+
+check 0 $'manufacturer: A \nproduct: BC\nversion: 0102\nserial:  234' "" -p 1 version
+check 0 "$hex16" "" -p 1 read 5
+check 0 "page 3 written: $data" "" -p COM1 write 3 "$data"
+check 0 "$data" "" -p 1 read 3
+# The German message has an umlaut, which must arrive as UTF-8 whatever the ANSI code page.
+check 11 "" "orva-rfid: Ungültige Page \(11\)" -p 1 --lang de read 40
+check 0 "$iso_time 3 $data" "" -p 1 watch 3 --count 1
+check 0 "reader reset" "" -p 1 reset
+check 0 "COM1: manufacturer A , product BC, version 0102, serial  234" "" scan
+
+# The password comes from standard input and shows up nowhere (the outputs match as a whole).
+printf '0000000000000000\r\n' >"$IN"
+check 0 "logged in with password 0" "" -p 1 login 0
+printf '0123456789ABCDEF\n' >"$IN"
+check 17 "" "orva-rfid: Wrong password or login failed \(17\)" -p 1 login 0
+: >"$IN"
+
+# Usage errors of Windows: no device paths, no built-in simulator.
+check 64 "" "orva-rfid: on Windows the port is a number n or COMn, not '/dev/ttyS0'
+Try 'orva-rfid --help'." -p /dev/ttyS0 version
+check 64 "" "$no_sim" --sim version
+check 64 "" "$no_sim" demo
+
+echo "cli done"

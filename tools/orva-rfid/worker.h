@@ -1,0 +1,69 @@
+// The few threads of the tool: the status line's ticker and the parallel questions of scan.
+// The Windows toolchain's standard library has no threads, so each platform supplies these.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace orva::cli {
+
+// Mutual exclusion between the tool's threads.
+class Mutex {
+  public:
+    Mutex();
+    ~Mutex();
+    Mutex(const Mutex&) = delete;
+    Mutex& operator=(const Mutex&) = delete;
+    void Lock();
+    void Unlock();
+
+  private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+class MutexLock {
+  public:
+    explicit MutexLock(Mutex& mutex) : m_mutex(mutex) { m_mutex.Lock(); }
+    ~MutexLock() { m_mutex.Unlock(); }
+    MutexLock(const MutexLock&) = delete;
+    MutexLock& operator=(const MutexLock&) = delete;
+
+  private:
+    Mutex& m_mutex;
+};
+
+// A flag that one thread raises and another waits for, with a time limit.
+class StopFlag {
+  public:
+    StopFlag();
+    ~StopFlag();
+    StopFlag(const StopFlag&) = delete;
+    StopFlag& operator=(const StopFlag&) = delete;
+    void Raise();
+    // True once the flag is raised; waits at most `limit` for it.
+    bool WaitFor(std::chrono::milliseconds limit);
+
+  private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+// Runs `work` on a thread of its own. Join (or the destructor) waits until it has returned.
+class Worker {
+  public:
+    explicit Worker(std::function<void()> work);
+    ~Worker();
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+    // False when the system gave no thread: then `work` has not run and never will.
+    bool Started() const;
+    void Join();
+
+  private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+}  // namespace orva::cli
