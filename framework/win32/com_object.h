@@ -73,6 +73,17 @@ private:
 
 // One interface of an owner object. Its IUnknown is the owner's controlling
 // unknown, so all interfaces of an object share one identity and one count.
+// Releases an interface pointer that an object holds and clears it first,
+// so that a call back into the object during the release finds it empty.
+template <class T>
+void ReleaseAndClear(T*& p) {
+    if (p != nullptr) {
+        T* old = p;
+        p = nullptr;
+        old->Release();
+    }
+}
+
 template <class Interface, class Owner>
 class CInterfacePart : public Interface {
 public:

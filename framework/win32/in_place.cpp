@@ -8,15 +8,6 @@ namespace {
 
 const wchar_t kWindowClass[] = L"OrvaOleControlWindow";
 
-template <class T>
-void ReleaseAndClear(T*& p) {
-    if (p != nullptr) {
-        T* old = p;
-        p = nullptr;
-        old->Release();
-    }
-}
-
 }  // namespace
 
 LRESULT CALLBACK COleEmbedding::WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {

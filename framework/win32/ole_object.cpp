@@ -10,15 +10,6 @@ const wchar_t kPropertiesVerbName[] = L"&Properties...";
 
 namespace {
 
-template <class T>
-void ReleaseAndClear(T*& p) {
-    if (p != nullptr) {
-        T* old = p;
-        p = nullptr;
-        old->Release();
-    }
-}
-
 // The verbs of a control's message map, for IOleObject::EnumVerbs.
 class CEnumVerbs : public IEnumOLEVERB {
   public:
