@@ -46,11 +46,13 @@ PasswordStatus ReadPassword(int fd, FILE* prompt, short passwordNumber, SecretBu
     secret->Wipe();
     if (!IsTerminal(fd)) return ReadLine(fd, secret);
 
-    std::fprintf(prompt, "Password %d (16 hexadecimal digits): ", passwordNumber);
-    std::fflush(prompt);
     PasswordStatus status;
     {
+        // Echo goes off before the prompt appears: what is typed after the
+        // prompt is neither shown nor thrown away with earlier type-ahead.
         EchoOff quiet(fd);
+        std::fprintf(prompt, "Password %d (16 hexadecimal digits): ", passwordNumber);
+        std::fflush(prompt);
         status = ReadLine(fd, secret);
     }
     std::fputc('\n', prompt);

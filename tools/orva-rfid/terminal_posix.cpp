@@ -34,7 +34,7 @@ EchoOff::EchoOff(int fd) : m_saved(std::make_unique<Saved>()) {
 }
 
 EchoOff::~EchoOff() {
-    if (m_saved->active) tcsetattr(m_saved->fd, TCSAFLUSH, &m_saved->settings);
+    if (m_saved->active) tcsetattr(m_saved->fd, TCSANOW, &m_saved->settings);
 }
 
 InputByte ReadInputByte(int fd, char* c) {
