@@ -36,5 +36,3 @@ void CORVA_RFIDCtrl::GetErrorMsgEng(BSTR* lpszMessage) {
 void CORVA_RFIDCtrl::GetErrorMsgGer(BSTR* lpszMessage) {
     SetSysString(lpszMessage, ErrorMessageGer(m_sError));
 }
-
-void CORVA_RFIDCtrl::Deliver(BSTR* target, const char* data) { SetSysString(target, data); }

@@ -79,7 +79,6 @@ public:
 private:
     short SetError(short code) { return m_sError = code; }
     short ReadAttempt(const char* pageHex, int* lineCount, char* lpszData);
-    void Deliver(BSTR* target, const char* data);
 
     HANDLE m_hPort;
     short m_sError;

@@ -58,7 +58,7 @@ short CORVA_RFIDCtrl::ReadPage(BSTR* lpszPage) {
     if (m_bOnlyDifferent) {
         if (SameLine(m_szLastLine, m_szLastData)) return SetError(RFID_E_EQUAL);
         std::memcpy(m_szLastData, m_szLastLine, sizeof m_szLastData);
-        Deliver(lpszPage, m_szLastLine + 3);
+        SetSysString(lpszPage, m_szLastLine + 3);
         return SetError(RFID_OK);
     }
 
@@ -67,7 +67,7 @@ short CORVA_RFIDCtrl::ReadPage(BSTR* lpszPage) {
     if (m_bDelivered && now - m_tLastDelivery < static_cast<std::int64_t>(m_nPause) * 1000) {
         return SetError(RFID_E_INTERVAL);
     }
-    Deliver(lpszPage, m_szLastLine + 3);
+    SetSysString(lpszPage, m_szLastLine + 3);
     m_tLastDelivery = m_pPlatform->MonotonicMs();
     m_bDelivered = true;
     return SetError(RFID_OK);

@@ -73,13 +73,13 @@ short CORVA_RFIDCtrl::ReadPageCore(short sPort, short sPage, char* lpszData, BOO
 short CORVA_RFIDCtrl::ReadPageWait(short sPort, short sPage, BSTR* lpszPage, short sTimeout) {
     char data[kLineCapacity + 1] = "";
     const short result = ReadPageCore(sPort, sPage, data, FALSE, sTimeout);
-    if (result == RFID_OK) Deliver(lpszPage, data);
+    if (result == RFID_OK) SetSysString(lpszPage, data);
     return result;
 }
 
 short CORVA_RFIDCtrl::ReadPageOnce(short sPort, short sPage, BSTR* lpszPage) {
     char data[kLineCapacity + 1] = "";
     const short result = ReadPageCore(sPort, sPage, data, TRUE, 0);
-    if (result == RFID_OK) Deliver(lpszPage, data);
+    if (result == RFID_OK) SetSysString(lpszPage, data);
     return result;
 }

@@ -71,8 +71,6 @@ private:
     IUnknown* m_pOuterUnknown;
 };
 
-// One interface of an owner object. Its IUnknown is the owner's controlling
-// unknown, so all interfaces of an object share one identity and one count.
 // Releases an interface pointer that an object holds and clears it first,
 // so that a call back into the object during the release finds it empty.
 template <class T>
@@ -84,6 +82,8 @@ void ReleaseAndClear(T*& p) {
     }
 }
 
+// One interface of an owner object. Its IUnknown is the owner's controlling
+// unknown, so all interfaces of an object share one identity and one count.
 template <class Interface, class Owner>
 class CInterfacePart : public Interface {
 public:
