@@ -1,4 +1,4 @@
-#include "ORVA_RFIDCtrl.h"
+#include "control/ORVA_RFIDCtrl.h"
 
 CORVA_RFIDCtrl::CORVA_RFIDCtrl() : CORVA_RFIDCtrl(SystemCommPlatform()) {}
 

@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "comm_platform.h"
-#include "error_codes.h"
-#include "framework.h"
+#include "serial/comm_platform.h"
+#include "control/error_codes.h"
+#include "framework/framework.h"
 
 class CORVA_RFIDCtrl : public COleControl {
 public:

@@ -1,4 +1,4 @@
-#include "error_codes.h"
+#include "control/error_codes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ORVA_RFIDApp.h"
+#include "module/ORVA_RFIDApp.h"
 
 namespace {
 CORVA_RFIDApp theApp;

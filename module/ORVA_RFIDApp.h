@@ -3,7 +3,7 @@
 // module is loaded.
 #pragma once
 
-#include "control_module.h"
+#include "framework/win32/control_module.h"
 
 class CORVA_RFIDApp : public COleControlModule {
 public:

@@ -1,11 +1,11 @@
 // How CORVA_RFIDCtrl comes into being: its creation record and its class
 // factory, which also writes and removes the control's registration.
-#include "ORVA_RFIDCtrl.h"
-#include "ORVA_RFID_ids.h"
-#include "class_factory.h"
-#include "control_module.h"
-#include "registration.h"
-#include "resource.h"
+#include "control/ORVA_RFIDCtrl.h"
+#include "control/win32/ORVA_RFID_ids.h"
+#include "framework/win32/class_factory.h"
+#include "framework/win32/control_module.h"
+#include "framework/win32/registration.h"
+#include "control/win32/resource.h"
 
 const CRuntimeClass CORVA_RFIDCtrl::kRuntimeClass = {"CORVA_RFIDCtrl", &CORVA_RFIDCtrl::CreateObject};
 

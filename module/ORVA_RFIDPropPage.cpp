@@ -1,7 +1,7 @@
-#include "ORVA_RFIDPropPage.h"
+#include "module/ORVA_RFIDPropPage.h"
 
-#include "ORVA_RFID_ids.h"
-#include "resource.h"
+#include "control/win32/ORVA_RFID_ids.h"
+#include "control/win32/resource.h"
 
 const CRuntimeClass CORVA_RFIDPropPage::kRuntimeClass = {"CORVA_RFIDPropPage",
                                                          &CORVA_RFIDPropPage::CreateObject};

@@ -2,8 +2,8 @@
 // control has nothing to edit, so the page shows one line and applies nothing.
 #pragma once
 
-#include "com_object.h"
-#include "property_page.h"
+#include "framework/win32/com_object.h"
+#include "framework/win32/property_page.h"
 
 class CORVA_RFIDPropPage : public COlePropertyPage {
   public:

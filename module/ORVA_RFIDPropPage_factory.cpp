@@ -1,12 +1,12 @@
 // The class factory of the property page, which also writes and removes the
 // page's registration. The page's ProgID names the factory only; the page's
 // registration does not write it.
-#include "ORVA_RFIDPropPage.h"
-#include "ORVA_RFID_ids.h"
-#include "class_factory.h"
-#include "control_module.h"
-#include "registration.h"
-#include "resource.h"
+#include "module/ORVA_RFIDPropPage.h"
+#include "control/win32/ORVA_RFID_ids.h"
+#include "framework/win32/class_factory.h"
+#include "framework/win32/control_module.h"
+#include "framework/win32/registration.h"
+#include "control/win32/resource.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The four entry points of ORVA_RFID.OCX (ordinals in ORVA_RFID.def).
 #include <olectl.h>
 
-#include "ORVA_RFID_ids.h"
-#include "class_factory.h"
-#include "control_module.h"
-#include "registration.h"
+#include "control/win32/ORVA_RFID_ids.h"
+#include "framework/win32/class_factory.h"
+#include "framework/win32/control_module.h"
+#include "framework/win32/registration.h"
 
 STDAPI DllCanUnloadNow() { return ModuleCanUnloadNow(); }
 

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <new>
 
-#include "line_protocol.h"
-#include "transaction.h"
+#include "protocol/line_protocol.h"
+#include "protocol/transaction.h"
 
 namespace {
 

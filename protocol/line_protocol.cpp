@@ -1,10 +1,10 @@
-#include "line_protocol.h"
+#include "protocol/line_protocol.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
-#include "ORVA_RFIDCtrl.h"
+#include "control/ORVA_RFIDCtrl.h"
 
 void ComposePageCommand(char (&out)[kCommandBufferSize], const char* command, const char* pageHex) {
     std::snprintf(out, sizeof out, "%s%s%s\r\n", command, pageHex, pageHex);

@@ -1,8 +1,8 @@
 // Login: presents one of a tag's two passwords to the reader.
 #include <cstring>
 
-#include "line_protocol.h"
-#include "transaction.h"
+#include "protocol/line_protocol.h"
+#include "protocol/transaction.h"
 
 namespace {
 

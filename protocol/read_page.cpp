@@ -2,8 +2,8 @@
 #include <climits>
 #include <cstring>
 
-#include "line_protocol.h"
-#include "transaction.h"
+#include "protocol/line_protocol.h"
+#include "protocol/transaction.h"
 
 short CORVA_RFIDCtrl::ReadAttempt(const char* pageHex, int* lineCount, char* lpszData) {
     char line[kLineCapacity + 1];

@@ -1,7 +1,7 @@
 // Shared pieces of the transactions.
 #pragma once
 
-#include "ORVA_RFIDCtrl.h"
+#include "control/ORVA_RFIDCtrl.h"
 
 // Closes the control's port when a transaction ends, on every path, also
 // when a host string cannot be allocated and the call unwinds.

@@ -2,8 +2,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "line_protocol.h"
-#include "transaction.h"
+#include "protocol/line_protocol.h"
+#include "protocol/transaction.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "framework.h"
+#include "framework/types.h"
 
 // The settings record that BuildSettings fills from a settings text and
 // ApplySettings hands to the port. Its layout belongs to the platform.

@@ -1,4 +1,4 @@
-#include "comm_posix.h"
+#include "serial/comm_posix.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "comm_platform.h"
+#include "serial/comm_platform.h"
 
 class PosixCommPlatform : public CommPlatform {
 public:

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "comm_platform.h"
+#include "serial/comm_platform.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ORVA_RFIDCtrl.h"
+#include "control/ORVA_RFIDCtrl.h"
 
 namespace {
 

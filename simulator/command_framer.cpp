@@ -1,4 +1,4 @@
-#include "command_framer.h"
+#include "simulator/command_framer.h"
 
 namespace orva::sim {
 

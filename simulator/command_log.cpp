@@ -1,4 +1,4 @@
-#include "command_log.h"
+#include "simulator/command_log.h"
 
 #include <sys/time.h>
 

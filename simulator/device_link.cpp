@@ -1,4 +1,4 @@
-#include "device_link.h"
+#include "simulator/device_link.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

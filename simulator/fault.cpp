@@ -1,4 +1,4 @@
-#include "fault.h"
+#include "simulator/fault.h"
 
 namespace orva::sim {
 

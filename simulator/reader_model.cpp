@@ -1,4 +1,4 @@
-#include "reader_model.h"
+#include "simulator/reader_model.h"
 
 #include <cctype>
 

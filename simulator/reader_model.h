@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "fault.h"
-#include "tag.h"
+#include "simulator/fault.h"
+#include "simulator/tag.h"
 
 namespace orva::sim {
 

@@ -1,4 +1,4 @@
-#include "reader_simulator.h"
+#include "simulator/reader_simulator.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -31,12 +31,12 @@
 #include <thread>
 #include <vector>
 
-#include "command_framer.h"
-#include "command_log.h"
-#include "device_link.h"
-#include "fault.h"
-#include "reader_model.h"
-#include "tag.h"
+#include "simulator/command_framer.h"
+#include "simulator/command_log.h"
+#include "simulator/device_link.h"
+#include "simulator/fault.h"
+#include "simulator/reader_model.h"
+#include "simulator/tag.h"
 
 namespace orva::sim {
 

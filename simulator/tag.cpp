@@ -1,4 +1,4 @@
-#include "tag.h"
+#include "simulator/tag.h"
 
 #include <cctype>
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "framework.h"
+#include "framework/framework.h"
 
 class HostString {
 public:

@@ -1,4 +1,4 @@
-#include "framework.h"
+#include "framework/posix/framework.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -7,16 +7,7 @@
 #include <cstdint>
 #include <string>
 
-typedef void* HANDLE;
-#define INVALID_HANDLE_VALUE ((HANDLE)(std::intptr_t)-1)
-
-typedef int BOOL;
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
+#include "framework/posix/types.h"
 
 typedef char16_t OLECHAR;
 typedef OLECHAR* BSTR;

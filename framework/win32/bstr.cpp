@@ -1,4 +1,4 @@
-#include "framework.h"
+#include "framework/win32/framework.h"
 
 #include <cstring>
 #include <new>

@@ -1,4 +1,4 @@
-#include "class_factory.h"
+#include "framework/win32/class_factory.h"
 
 #include <new>
 

@@ -4,7 +4,7 @@
 // reaches every class.
 #pragma once
 
-#include "com_object.h"
+#include "framework/win32/com_object.h"
 
 class COleObjectFactory : public IClassFactory {
 public:

@@ -1,4 +1,4 @@
-#include "com_object.h"
+#include "framework/win32/com_object.h"
 
 namespace {
 LONG g_moduleUsage = 0;

@@ -1,4 +1,4 @@
-#include "connection_points.h"
+#include "framework/win32/connection_points.h"
 
 #include <new>
 

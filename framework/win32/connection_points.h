@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "com_object.h"
+#include "framework/win32/com_object.h"
 
 #include <ocidl.h>
 #include <olectl.h>

@@ -1,25 +1,24 @@
-#include "control_module.h"
+#include "framework/win32/control_module.h"
 
-#include "class_factory.h"
-#include "com_object.h"
-#include "type_library.h"
+#include "framework/win32/class_factory.h"
+#include "framework/win32/com_object.h"
+#include "framework/win32/dialog.h"
+#include "framework/win32/type_library.h"
 
-namespace {
-COleControlModule* g_module = nullptr;
-HINSTANCE g_instance = nullptr;
-}  // namespace
-
-COleControlModule::COleControlModule() { g_module = this; }
+COleControlModule::COleControlModule() { SetCurrentModule(this); }
 
 COleControlModule::~COleControlModule() {
-    if (g_module == this) g_module = nullptr;
+    if (CurrentModule() == this) SetCurrentModule(nullptr);
 }
 
 BOOL COleControlModule::InitInstance() { return TRUE; }
 
 int COleControlModule::ExitInstance() { return 0; }
 
-HINSTANCE ModuleInstance() { return g_instance; }
+INT_PTR COleControlModule::DoModalDialog(UINT idTemplate, HWND owner) {
+    CDialog dialog(ModuleInstance(), idTemplate);
+    return dialog.DoModal(owner);
+}
 
 HRESULT ModuleGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) {
     if (ppv == nullptr) return E_POINTER;
@@ -41,10 +40,11 @@ HRESULT ModuleCanUnloadNow() {
 // calls this on attach.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
-        g_instance = instance;
+        SetModuleInstance(instance);
         DisableThreadLibraryCalls(instance);
-        return g_module != nullptr && g_module->InitInstance();
+        COleControlModule* module = CurrentModule();
+        return module != nullptr && module->InitInstance();
     }
-    if (reason == DLL_PROCESS_DETACH && g_module != nullptr) g_module->ExitInstance();
+    if (reason == DLL_PROCESS_DETACH && CurrentModule() != nullptr) CurrentModule()->ExitInstance();
     return TRUE;
 }

@@ -18,10 +18,20 @@ public:
 
     virtual BOOL InitInstance();
     virtual int ExitInstance();
+    // Runs a dialog from the module's resources, modal to owner. Virtual so
+    // that a control calls it through the module object it has, and a program
+    // without one links no dialog code.
+    virtual INT_PTR DoModalDialog(UINT idTemplate, HWND owner);
 };
 
-// The module's instance handle (its resources, its file name).
+// The module object, or nullptr in a program that is no control module.
+COleControlModule* CurrentModule();
+void SetCurrentModule(COleControlModule* module);
+
+// The module's instance handle (its resources, its file name); nullptr before
+// the module is loaded and in a program that is no control module.
 HINSTANCE ModuleInstance();
+void SetModuleInstance(HINSTANCE instance);
 
 // The framework's halves of the exports DllGetClassObject and DllCanUnloadNow.
 HRESULT ModuleGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv);

@@ -1,4 +1,4 @@
-#include "dialog.h"
+#include "framework/win32/dialog.h"
 
 CDialog::~CDialog() { Destroy(); }
 

@@ -1,4 +1,4 @@
-#include "dispatch.h"
+#include "framework/win32/dispatch.h"
 
 #include <cstring>
 #include <new>

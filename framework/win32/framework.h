@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "ole_control.h"
+#include "framework/win32/ole_control.h"
 
 // Replaces *target with a new BSTR holding text widened through the ANSI code
 // page; the old string is released, a null one allocated anew. Throws

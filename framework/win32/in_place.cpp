@@ -1,8 +1,8 @@
 // COleEmbedding: in-place activation (IOleInPlaceObject,
 // IOleInPlaceActiveObject) and the control's window, a child of the site's
 // window that paints through OnDraw.
-#include "control_module.h"
-#include "ole_embedding.h"
+#include "framework/win32/control_module.h"
+#include "framework/win32/ole_embedding.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ole_control.h"
+#include "framework/win32/ole_control.h"
 
 COleControl::COleControl()
     : COleEmbedding(static_cast<CComTarget&>(*this)),

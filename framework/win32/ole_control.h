@@ -12,11 +12,11 @@
 // class answers too.
 #pragma once
 
-#include "com_object.h"
-#include "connection_points.h"
-#include "dispatch.h"
-#include "ole_embedding.h"
-#include "type_library.h"
+#include "framework/win32/com_object.h"
+#include "framework/win32/connection_points.h"
+#include "framework/win32/dispatch.h"
+#include "framework/win32/ole_embedding.h"
+#include "framework/win32/type_library.h"
 
 #include <ocidl.h>
 #include <olectl.h>

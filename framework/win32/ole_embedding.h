@@ -23,8 +23,8 @@
 #include <ocidl.h>
 #include <olectl.h>
 
-#include "com_object.h"
-#include "prop_exchange.h"
+#include "framework/win32/com_object.h"
+#include "framework/win32/prop_exchange.h"
 
 class COleEmbedding;
 

@@ -3,8 +3,8 @@
 #include <cwchar>
 #include <new>
 
-#include "control_module.h"
-#include "ole_embedding.h"
+#include "framework/win32/control_module.h"
+#include "framework/win32/ole_embedding.h"
 
 const wchar_t kPropertiesVerbName[] = L"&Properties...";
 

@@ -1,7 +1,7 @@
 // COleEmbedding: IPersistStreamInit, IPersistStorage and IPersistPropertyBag.
 // Each medium runs the control's one DoPropExchange: a stream and a storage's
 // "Contents" stream through a property set, a property bag directly.
-#include "ole_embedding.h"
+#include "framework/win32/ole_embedding.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "prop_exchange.h"
+#include "framework/win32/prop_exchange.h"
 
 #include <oleauto.h>
 

@@ -1,8 +1,8 @@
-#include "property_page.h"
+#include "framework/win32/property_page.h"
 
 #include <cstring>
 
-#include "control_module.h"
+#include "framework/win32/control_module.h"
 
 namespace {
 

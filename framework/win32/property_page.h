@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "com_object.h"
-#include "dialog.h"
+#include "framework/win32/com_object.h"
+#include "framework/win32/dialog.h"
 
 class COlePropertyPage;
 

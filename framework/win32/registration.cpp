@@ -1,4 +1,4 @@
-#include "registration.h"
+#include "framework/win32/registration.h"
 
 #include <new>
 #include <string>

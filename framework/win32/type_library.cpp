@@ -1,4 +1,4 @@
-#include "type_library.h"
+#include "framework/win32/type_library.h"
 
 namespace {
 // The module's caches, linked as they are constructed. Constant-initialised,

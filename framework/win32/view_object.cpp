@@ -1,6 +1,6 @@
 // COleEmbedding: IViewObject2. Every drawing request, into a screen, printer,
 // memory or metafile device context, goes to the control's OnDraw.
-#include "ole_embedding.h"
+#include "framework/win32/ole_embedding.h"
 
 void COleEmbedding::SendViewChange() {
     if (m_pViewAdviseSink != nullptr && (m_dwViewAdviseAspects & DVASPECT_CONTENT) != 0)

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "error_codes.h"
-#include "flat_json.h"
-#include "reader_simulator.h"
-#include "tool_process.h"
+#include "control/error_codes.h"
+#include "tests/cli/flat_json.h"
+#include "simulator/reader_simulator.h"
+#include "tests/cli/tool_process.h"
 
 namespace orva::cli::testing {
 namespace {

@@ -1,6 +1,6 @@
 // The command line: what each well-formed line sets, and which lines are usage errors.
 
-#include "options.h"
+#include "tools/orva-rfid/options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Output formatting and the helpers of the commands: JSON strings, terminal-safe text, times,
 // serial device discovery and password reading.
 
-#include "output.h"
+#include "tools/orva-rfid/output.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "flat_json.h"
-#include "password.h"
-#include "serial_devices.h"
+#include "tests/cli/flat_json.h"
+#include "tools/orva-rfid/password.h"
+#include "tools/orva-rfid/serial_devices.h"
 
 namespace orva::cli {
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "ORVA_RFIDCtrl.h"
-#include "comm_fake.h"
+#include "control/ORVA_RFIDCtrl.h"
+#include "tests/support/comm_fake.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "ORVA_RFIDCtrl.h"
-#include "comm_fake.h"
-#include "host_string.h"
+#include "control/ORVA_RFIDCtrl.h"
+#include "tests/support/comm_fake.h"
+#include "framework/common/host_string.h"
 
 namespace {
 
@@ -73,7 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (transaction <= 1) {
         Require(IsHex16(a.Utf8()));
     } else if (transaction == 4) {
-        Require(a.Utf8().size() + b.Utf8().size() + c.Utf8().size() + d.Utf8().size() == 12);
+        // The twelve characters of the version line, counted as the host sees
+        // them: one BSTR character per byte, whatever its UTF-8 length.
+        Require(SysStringLen(a.get()) + SysStringLen(b.get()) + SysStringLen(c.get()) +
+                    SysStringLen(d.get()) ==
+                12);
     }
     return 0;
 }

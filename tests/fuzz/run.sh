@@ -8,10 +8,9 @@ out=$2
 seconds=${3:-20}
 cxx=$(command -v clang++ || command -v clang++-14)
 mkdir -p "$out"
-logic=("$src"/control/*.cpp "$src"/serial/serial_port.cpp "$src"/serial/comm_fake.cpp
+logic=("$src"/control/*.cpp "$src"/serial/serial_port.cpp "$src"/tests/support/comm_fake.cpp
        "$src"/serial/comm_posix.cpp "$src"/protocol/*.cpp "$src"/framework/posix/bstr.cpp)
-includes=(-I"$src"/control -I"$src"/serial -I"$src"/protocol -I"$src"/framework/posix
-          -I"$src"/framework/common)
+includes=(-I"$src")
 for target in read_line_fuzz reply_fuzz; do
   "$cxx" -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
     "${includes[@]}" "$src/tests/fuzz/$target.cpp" "${logic[@]}" -o "$out/$target"

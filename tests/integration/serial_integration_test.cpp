@@ -1,7 +1,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "simulated_reader.h"
+#include "tests/integration/simulated_reader.h"
 
 using Clock = std::chrono::steady_clock;
 using SerialIntegrationTest = SimulatedReaderTest;

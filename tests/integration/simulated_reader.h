@@ -6,11 +6,11 @@
 #include <chrono>
 #include <string>
 
-#include "ORVA_RFIDCtrl.h"
-#include "comm_posix.h"
-#include "framework.h"
-#include "host_string.h"
-#include "reader_simulator.h"
+#include "control/ORVA_RFIDCtrl.h"
+#include "serial/comm_posix.h"
+#include "framework/framework.h"
+#include "framework/common/host_string.h"
+#include "simulator/reader_simulator.h"
 
 class SimulatedReaderTest : public ::testing::Test {
 protected:

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "simulated_reader.h"
+#include "tests/integration/simulated_reader.h"
 
 using orva::sim::Fault;
 using Clock = std::chrono::steady_clock;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "pty_client.h"
+#include "tests/simulator/pty_client.h"
 
 namespace {
 

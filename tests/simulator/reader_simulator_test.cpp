@@ -1,4 +1,4 @@
-#include "reader_simulator.h"
+#include "simulator/reader_simulator.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-#include "pty_client.h"
+#include "tests/simulator/pty_client.h"
 
 namespace orva::sim {
 namespace {

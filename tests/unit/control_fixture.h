@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "ORVA_RFIDCtrl.h"
-#include "comm_fake.h"
-#include "framework.h"
-#include "host_string.h"
+#include "control/ORVA_RFIDCtrl.h"
+#include "tests/support/comm_fake.h"
+#include "framework/framework.h"
+#include "framework/common/host_string.h"
 
 class ControlTest : public ::testing::Test {
 protected:

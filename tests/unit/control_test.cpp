@@ -1,4 +1,4 @@
-#include "control_fixture.h"
+#include "tests/unit/control_fixture.h"
 
 using ControlObjectTest = ControlTest;
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "control_fixture.h"
-#include "error_codes.h"
+#include "tests/unit/control_fixture.h"
+#include "control/error_codes.h"
 
 TEST(ErrorTable, EveryCodeHasItsNameAndBothTexts) {
     struct Row {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework.h"
+#include "framework/framework.h"
 
 TEST(HostStringConversion, WidensWindows1252AsCodePage1252Does) {
     struct Case {

@@ -1,7 +1,7 @@
 #include <new>
 #include <string>
 
-#include "control_fixture.h"
+#include "tests/unit/control_fixture.h"
 
 class GetVersionTest : public ControlTest {
 protected:

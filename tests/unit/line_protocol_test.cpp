@@ -1,7 +1,7 @@
 #include <string>
 
-#include "control_fixture.h"
-#include "line_protocol.h"
+#include "tests/unit/control_fixture.h"
+#include "protocol/line_protocol.h"
 
 using LineProtocolTest = ControlTest;
 

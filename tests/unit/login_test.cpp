@@ -1,6 +1,6 @@
 #include <string>
 
-#include "control_fixture.h"
+#include "tests/unit/control_fixture.h"
 
 namespace {
 

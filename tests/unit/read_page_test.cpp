@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "control_fixture.h"
+#include "tests/unit/control_fixture.h"
 
 namespace {
 

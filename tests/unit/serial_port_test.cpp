@@ -1,7 +1,7 @@
 #include <cstring>
 #include <string>
 
-#include "control_fixture.h"
+#include "tests/unit/control_fixture.h"
 
 class SerialPortTest : public ControlTest {
 protected:

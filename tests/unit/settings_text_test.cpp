@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "comm_posix.h"
+#include "serial/comm_posix.h"
 
 TEST(SettingsText, ParsesTheControlsLineSettingsAndRefusesWhatWindowsRefuses) {
     struct Case {

@@ -6,8 +6,8 @@ require_ocx
 
 PROGID="ORVARFID.ORVARFIDCtrl.1"
 ocx_win=$(winpath "$OCX")
-# The identities, from the module's one source of them.
-guids_h="$(dirname "$0")/../../module/ORVA_RFID_guids.h"
+# The identities, from the control's one source of them.
+guids_h="$(dirname "$0")/../../control/win32/ORVA_RFID_guids.h"
 known() { sed -n "s/^#define $1 \\([0-9A-Fa-f-]*\\).*/{\\1}/p" "$guids_h"; }
 [[ -f "$guids_h" ]] || fail "no $guids_h"
 failures=0

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "reader_simulator.h"
+#include "simulator/reader_simulator.h"
 
 namespace {
 

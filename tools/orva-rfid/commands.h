@@ -2,8 +2,8 @@
 // or kExitUsage.
 #pragma once
 
-#include "options.h"
-#include "output.h"
+#include "tools/orva-rfid/options.h"
+#include "tools/orva-rfid/output.h"
 
 namespace orva::cli {
 

@@ -4,13 +4,13 @@
 #include <chrono>
 #include <string>
 
-#include "commands.h"
-#include "host_string.h"
-#include "interrupt.h"
-#include "password.h"
-#include "reader_connection.h"
-#include "terminal.h"
-#include "watch.h"
+#include "tools/orva-rfid/commands.h"
+#include "framework/common/host_string.h"
+#include "tools/orva-rfid/interrupt.h"
+#include "tools/orva-rfid/password.h"
+#include "tools/orva-rfid/reader_connection.h"
+#include "tools/orva-rfid/terminal.h"
+#include "tools/orva-rfid/watch.h"
 
 namespace orva::cli {
 

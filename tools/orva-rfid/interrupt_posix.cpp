@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "interrupt.h"
+#include "tools/orva-rfid/interrupt.h"
 
 namespace orva::cli {
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "interrupt.h"
+#include "tools/orva-rfid/interrupt.h"
 
 namespace orva::cli {
 

@@ -1,4 +1,4 @@
-#include "local_time.h"
+#include "tools/orva-rfid/local_time.h"
 
 namespace orva::cli {
 

@@ -1,9 +1,9 @@
 // login: Login with a password read from standard input, never from the command line.
-#include "commands.h"
-#include "interrupt.h"
-#include "password.h"
-#include "reader_connection.h"
-#include "terminal.h"
+#include "tools/orva-rfid/commands.h"
+#include "tools/orva-rfid/interrupt.h"
+#include "tools/orva-rfid/password.h"
+#include "tools/orva-rfid/reader_connection.h"
+#include "tools/orva-rfid/terminal.h"
 
 namespace orva::cli {
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "options.h"
-#include "output.h"
-#include "reader_connection.h"
-#include "terminal.h"
+#include "tools/orva-rfid/commands.h"
+#include "tools/orva-rfid/options.h"
+#include "tools/orva-rfid/output.h"
+#include "tools/orva-rfid/reader_connection.h"
+#include "tools/orva-rfid/terminal.h"
 
 int main(int argc, char** argv) {
     using namespace orva::cli;

@@ -1,4 +1,4 @@
-#include "options.h"
+#include "tools/orva-rfid/options.h"
 
 #include <cerrno>
 #include <cstdlib>

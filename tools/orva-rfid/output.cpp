@@ -1,12 +1,12 @@
-#include "output.h"
+#include "tools/orva-rfid/output.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 
-#include "host_string.h"
-#include "local_time.h"
-#include "terminal.h"
+#include "framework/common/host_string.h"
+#include "tools/orva-rfid/local_time.h"
+#include "tools/orva-rfid/terminal.h"
 
 namespace orva::cli {
 

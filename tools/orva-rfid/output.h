@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "ORVA_RFIDCtrl.h"
-#include "options.h"
-#include "worker.h"
+#include "control/ORVA_RFIDCtrl.h"
+#include "tools/orva-rfid/options.h"
+#include "tools/orva-rfid/worker.h"
 
 namespace orva::cli {
 

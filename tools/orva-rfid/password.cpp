@@ -1,6 +1,6 @@
-#include "password.h"
+#include "tools/orva-rfid/password.h"
 
-#include "terminal.h"
+#include "tools/orva-rfid/terminal.h"
 
 namespace orva::cli {
 

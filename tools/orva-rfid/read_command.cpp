@@ -1,10 +1,10 @@
 // read: one page, once (ReadPageOnce) or waiting for a tag up to a time limit (ReadPageWait).
 #include <string>
 
-#include "commands.h"
-#include "host_string.h"
-#include "reader_connection.h"
-#include "ticker.h"
+#include "tools/orva-rfid/commands.h"
+#include "framework/common/host_string.h"
+#include "tools/orva-rfid/reader_connection.h"
+#include "tools/orva-rfid/ticker.h"
 
 namespace orva::cli {
 

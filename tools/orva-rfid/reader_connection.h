@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "ORVA_RFIDCtrl.h"
-#include "options.h"
+#include "control/ORVA_RFIDCtrl.h"
+#include "tools/orva-rfid/options.h"
 
 namespace orva::cli {
 

@@ -1,6 +1,6 @@
-#include "comm_posix.h"
-#include "reader_connection.h"
-#include "reader_simulator.h"
+#include "serial/comm_posix.h"
+#include "tools/orva-rfid/reader_connection.h"
+#include "simulator/reader_simulator.h"
 
 namespace orva::cli {
 

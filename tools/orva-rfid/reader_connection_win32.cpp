@@ -1,4 +1,4 @@
-#include "reader_connection.h"
+#include "tools/orva-rfid/reader_connection.h"
 
 namespace orva::cli {
 

@@ -1,6 +1,6 @@
 // reset: the reader's reset command.
-#include "commands.h"
-#include "reader_connection.h"
+#include "tools/orva-rfid/commands.h"
+#include "tools/orva-rfid/reader_connection.h"
 
 namespace orva::cli {
 

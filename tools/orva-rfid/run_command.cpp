@@ -1,4 +1,4 @@
-#include "commands.h"
+#include "tools/orva-rfid/commands.h"
 
 namespace orva::cli {
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "host_string.h"
-#include "reader_connection.h"
-#include "serial_devices.h"
-#include "worker.h"
+#include "tools/orva-rfid/commands.h"
+#include "framework/common/host_string.h"
+#include "tools/orva-rfid/reader_connection.h"
+#include "tools/orva-rfid/serial_devices.h"
+#include "tools/orva-rfid/worker.h"
 
 namespace orva::cli {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "options.h"
+#include "tools/orva-rfid/options.h"
 
 namespace orva::cli {
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "serial_devices.h"
+#include "tools/orva-rfid/serial_devices.h"
 
 namespace orva::cli {
 

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "serial_devices.h"
+#include "tools/orva-rfid/serial_devices.h"
 
 namespace orva::cli {
 

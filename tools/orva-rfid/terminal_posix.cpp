@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "interrupt.h"
-#include "terminal.h"
+#include "tools/orva-rfid/interrupt.h"
+#include "tools/orva-rfid/terminal.h"
 
 namespace orva::cli {
 

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "interrupt.h"
-#include "terminal.h"
+#include "tools/orva-rfid/interrupt.h"
+#include "tools/orva-rfid/terminal.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004

@@ -1,4 +1,4 @@
-#include "ticker.h"
+#include "tools/orva-rfid/ticker.h"
 
 namespace orva::cli {
 

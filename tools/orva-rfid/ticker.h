@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "output.h"
-#include "worker.h"
+#include "tools/orva-rfid/output.h"
+#include "tools/orva-rfid/worker.h"
 
 namespace orva::cli {
 

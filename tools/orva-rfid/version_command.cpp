@@ -1,7 +1,7 @@
 // version: the reader's identity from GetVersion.
-#include "commands.h"
-#include "host_string.h"
-#include "reader_connection.h"
+#include "tools/orva-rfid/commands.h"
+#include "framework/common/host_string.h"
+#include "tools/orva-rfid/reader_connection.h"
 
 namespace orva::cli {
 

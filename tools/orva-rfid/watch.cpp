@@ -1,10 +1,10 @@
-#include "watch.h"
+#include "tools/orva-rfid/watch.h"
 
 #include <cstdio>
 #include <string>
 
-#include "host_string.h"
-#include "interrupt.h"
+#include "framework/common/host_string.h"
+#include "tools/orva-rfid/interrupt.h"
 
 namespace orva::cli {
 

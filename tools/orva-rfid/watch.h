@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "output.h"
-#include "reader_connection.h"
+#include "tools/orva-rfid/output.h"
+#include "tools/orva-rfid/reader_connection.h"
 
 namespace orva::cli {
 

@@ -1,6 +1,6 @@
 // watch: continuous reading of one page until N deliveries or Ctrl-C.
-#include "commands.h"
-#include "watch.h"
+#include "tools/orva-rfid/commands.h"
+#include "tools/orva-rfid/watch.h"
 
 namespace orva::cli {
 

@@ -2,7 +2,7 @@
 #include <mutex>
 #include <thread>
 
-#include "worker.h"
+#include "tools/orva-rfid/worker.h"
 
 namespace orva::cli {
 

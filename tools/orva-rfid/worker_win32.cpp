@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "worker.h"
+#include "tools/orva-rfid/worker.h"
 
 namespace orva::cli {
 

@@ -1,6 +1,6 @@
 // write: WritePage, which verifies the data by reading them back.
-#include "commands.h"
-#include "reader_connection.h"
+#include "tools/orva-rfid/commands.h"
+#include "tools/orva-rfid/reader_connection.h"
 
 namespace orva::cli {
 

@@ -1,10 +1,10 @@
 // orva-container.exe: the test container of ORVA_RFID.OCX. Exit code: the
 // number of failed checks; the last line is the marker "container done".
-#include "container.h"
+#include "tests/wine/container/container.h"
 
 #include <cstdio>
 
-#include "../host/checks.h"
+#include "tests/wine/host/checks.h"
 
 namespace container {
 

@@ -1,12 +1,12 @@
 // The About box through IDispatch and the property page, directly and in the
 // system's property frame opened by the Properties verb. A helper thread finds
 // each modal window, reads it and closes it while the control's call blocks.
-#include "container.h"
+#include "tests/wine/container/container.h"
 // The tab control's messages; after container.h, which brings windows.h.
 #include <commctrl.h>
 
-#include "../host/checks.h"
-#include "../host/dispatch_call.h"
+#include "tests/wine/host/checks.h"
+#include "tests/wine/host/dispatch_call.h"
 
 namespace container {
 

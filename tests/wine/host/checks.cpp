@@ -1,4 +1,4 @@
-#include "checks.h"
+#include "tests/wine/host/checks.h"
 
 #include <cstdio>
 #include <cwchar>

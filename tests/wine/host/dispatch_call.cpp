@@ -1,4 +1,4 @@
-#include "dispatch_call.h"
+#include "tests/wine/host/dispatch_call.h"
 
 namespace wt {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ORVA_RFID_guids.h"
+#include "control/win32/ORVA_RFID_guids.h"
 
 #define WT_TEXT_OF(x) #x
 #define WT_GUID_TEXT(x) "{" WT_TEXT_OF(x) "}"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "checks.h"
-#include "known_ids.h"
+#include "tests/wine/host/checks.h"
+#include "tests/wine/host/known_ids.h"
 
 using wt::Expect;
 using wt::ExpectEq;

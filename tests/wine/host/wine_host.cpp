@@ -14,9 +14,9 @@
 #include <cwchar>
 #include <string>
 
-#include "checks.h"
-#include "dispatch_call.h"
-#include "known_ids.h"
+#include "tests/wine/host/checks.h"
+#include "tests/wine/host/dispatch_call.h"
+#include "tests/wine/host/known_ids.h"
 
 using wt::Args;
 using wt::Call;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "comm_platform.h"
+#include "serial/comm_platform.h"
 
 class FakeCommPlatform : public CommPlatform {
 public:

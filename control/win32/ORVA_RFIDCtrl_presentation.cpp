@@ -3,11 +3,10 @@
 // map with the Properties verb, and its About box.
 #include <cstring>
 
-#include "ORVA_RFIDCtrl.h"
-#include "ORVA_RFID_ids.h"
-#include "control_module.h"
-#include "dialog.h"
-#include "resource.h"
+#include "control/ORVA_RFIDCtrl.h"
+#include "control/win32/ORVA_RFID_ids.h"
+#include "framework/win32/control_module.h"
+#include "control/win32/resource.h"
 
 namespace {
 
@@ -46,9 +45,11 @@ void CORVA_RFIDCtrl::OnResetState() { COleControl::OnResetState(); }
 
 const COleVerbMap& CORVA_RFIDCtrl::GetMessageMap() const { return kMessageMap; }
 
-// Dialog 1, modal, with no owner; its result, a failure to create it
-// included, is of no interest, and the last error stays as it was.
+// Dialog 1 of the module, modal, with no owner; its result, a failure to
+// create it included, is of no interest, and the last error stays as it was.
+// Outside a control module there is no such dialog and nothing to show.
 void CORVA_RFIDCtrl::AboutBox() {
-    CDialog about(ModuleInstance(), IDD_ABOUTBOX_ORVA_RFID);
-    about.DoModal(nullptr);
+    if (COleControlModule* module = CurrentModule()) {
+        module->DoModalDialog(IDD_ABOUTBOX_ORVA_RFID, nullptr);
+    }
 }

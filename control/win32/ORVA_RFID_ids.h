@@ -1,8 +1,8 @@
 // The identities and registration values of ORVA_RFID.OCX as C++ constants.
 #pragma once
 
-#include "ORVA_RFID_guids.h"
-#include "guid.h"
+#include "control/win32/ORVA_RFID_guids.h"
+#include "framework/win32/guid.h"
 
 inline constexpr CLSID CLSID_ORVA_RFID = GuidFromText(ORVA_GUID_TEXT(ORVA_RFID_CLSID_CONTROL));
 inline constexpr CLSID CLSID_ORVA_RFIDPropPage = GuidFromText(ORVA_GUID_TEXT(ORVA_RFID_CLSID_PROPPAGE));

@@ -1,4 +1,4 @@
-#include "comm_fake.h"
+#include "tests/support/comm_fake.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // The dispatch interface _DORVA_RFID of the reader control: its methods and
 // DISPIDs, with the parameter names of the type library (ORVA_RFID.idl).
-#include "ORVA_RFIDCtrl.h"
+#include "control/ORVA_RFIDCtrl.h"
 
 #include <iterator>
 

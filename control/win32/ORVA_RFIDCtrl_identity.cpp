@@ -1,8 +1,8 @@
 // The control's packaging operations: class identity, type library, property
 // pages, user type name and miscellaneous status.
-#include "ORVA_RFIDCtrl.h"
-#include "ORVA_RFID_ids.h"
-#include "resource.h"
+#include "control/ORVA_RFIDCtrl.h"
+#include "control/win32/ORVA_RFID_ids.h"
+#include "control/win32/resource.h"
 
 namespace {
 CTypeLibCache typeLibCache(LIBID_ORVA_RFIDLib);
