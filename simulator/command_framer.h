@@ -20,10 +20,10 @@ class CommandFramer {
     void Feed(const char* data, size_t size, std::vector<std::string>* commands);
 
     // Forgets a partly received line (the host closed the port in the middle of it).
-    void Reset() { pending_.clear(); }
+    void Reset() { m_pending.clear(); }
 
   private:
-    std::string pending_;
+    std::string m_pending;
 };
 
 }  // namespace orva::sim

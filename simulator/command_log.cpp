@@ -10,8 +10,8 @@ namespace orva::sim {
 
 bool CommandLog::Open(const std::string& path, std::string* error) {
     Close();
-    file_ = std::fopen(path.c_str(), "a");
-    if (file_ == nullptr) {
+    m_file = std::fopen(path.c_str(), "a");
+    if (m_file == nullptr) {
         *error = "cannot open log " + path + ": " + std::strerror(errno);
         return false;
     }
@@ -19,8 +19,8 @@ bool CommandLog::Open(const std::string& path, std::string* error) {
 }
 
 void CommandLog::Close() {
-    if (file_ != nullptr) std::fclose(file_);
-    file_ = nullptr;
+    if (m_file != nullptr) std::fclose(m_file);
+    m_file = nullptr;
 }
 
 void CommandLog::Command(const std::string& received) {
@@ -30,10 +30,10 @@ void CommandLog::Command(const std::string& received) {
 void CommandLog::Event(const std::string& text) { WriteLine("-- " + text); }
 
 void CommandLog::WriteLine(const std::string& text) {
-    if (file_ == nullptr) return;
-    std::fprintf(file_, "%s %s\n", LocalTimestamp().c_str(), text.c_str());
+    if (m_file == nullptr) return;
+    std::fprintf(m_file, "%s %s\n", LocalTimestamp().c_str(), text.c_str());
     // Flushed at once, so that a log followed live or read after a kill is complete.
-    std::fflush(file_);
+    std::fflush(m_file);
 }
 
 std::string MaskPassword(const std::string& received) {

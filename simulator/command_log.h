@@ -27,7 +27,7 @@ class CommandLog {
 
   private:
     void WriteLine(const std::string& text);
-    FILE* file_ = nullptr;
+    FILE* m_file = nullptr;
 };
 
 // The command as it may be shown: a login's password digits (everything after "Lnn" up to the line

@@ -28,20 +28,20 @@ bool DeviceLink::Create(const std::string& path, const std::string& target, std:
         unlink(temporary.c_str());
         return false;
     }
-    path_ = path;
-    target_ = target;
+    m_path = path;
+    m_target = target;
     return true;
 }
 
 void DeviceLink::Remove() {
-    if (path_.empty()) return;
+    if (m_path.empty()) return;
     char buffer[4096];
-    const ssize_t length = readlink(path_.c_str(), buffer, sizeof buffer - 1);
-    if (length >= 0 && std::string(buffer, static_cast<size_t>(length)) == target_) {
-        unlink(path_.c_str());
+    const ssize_t length = readlink(m_path.c_str(), buffer, sizeof buffer - 1);
+    if (length >= 0 && std::string(buffer, static_cast<size_t>(length)) == m_target) {
+        unlink(m_path.c_str());
     }
-    path_.clear();
-    target_.clear();
+    m_path.clear();
+    m_target.clear();
 }
 
 }  // namespace orva::sim

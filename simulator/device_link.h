@@ -21,8 +21,8 @@ class DeviceLink {
     void Remove();
 
   private:
-    std::string path_;
-    std::string target_;
+    std::string m_path;
+    std::string m_target;
 };
 
 }  // namespace orva::sim

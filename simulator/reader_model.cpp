@@ -53,28 +53,28 @@ char OtherDigit(char c) {
 }  // namespace
 
 ReaderModel::ReaderModel(std::string versionLine, uint32_t seed)
-    : version_(std::move(versionLine)), rng_(seed) {}
+    : m_version(std::move(versionLine)), m_rng(seed) {}
 
 void ReaderModel::OnSpace() {
-    if (fault_ != Fault::kIgnoreStop) streaming_ = false;
+    if (m_fault != Fault::kIgnoreStop) m_streaming = false;
 }
 
 void ReaderModel::OnClientGone() {
-    if (fault_ != Fault::kIgnoreStop) streaming_ = false;
+    if (m_fault != Fault::kIgnoreStop) m_streaming = false;
 }
 
 std::string ReaderModel::OnLine(const std::string& received) {
     // Any command line ends a stream that is still running, also one that ignored the stop string.
-    streaming_ = false;
+    m_streaming = false;
     const bool framed =
         received.size() >= 2 && received.compare(received.size() - 2, 2, "\r\n") == 0;
     const std::string command = framed ? received.substr(0, received.size() - 2) : std::string();
     const char status = StatusFaultLetter();
     if (status != 0) {
         if (command.compare(0, 3, "R02") == 0 || command.compare(0, 3, "R03") == 0) {
-            streaming_ = true;
-            streamPage_ = HexByte(command, 3);
-            streamLines_ = 0;
+            m_streaming = true;
+            m_streamPage = HexByte(command, 3);
+            m_streamLines = 0;
             return NextStreamLine();
         }
         return Reply(std::string(1, status));
@@ -89,7 +89,7 @@ std::string ReaderModel::Execute(const std::string& command) {
     }
     if (!command.empty() && command[0] == 'W') return Write(command);
     if (!command.empty() && command[0] == 'L') return Login(command);
-    if (command == "V") return Reply(version_);
+    if (command == "V") return Reply(m_version);
     if (command == "Z") return Reply("Z");
     return Reply("F");
 }
@@ -98,9 +98,9 @@ std::string ReaderModel::StartStream(const std::string& command) {
     // "R02" or "R03", then the page field twice.
     const int page = HexByte(command, 3);
     if (command.size() != 7 || page < 0 || HexByte(command, 5) != page) return Reply("F");
-    streaming_ = true;
-    streamPage_ = page;
-    streamLines_ = 0;
+    m_streaming = true;
+    m_streamPage = page;
+    m_streamLines = 0;
     return NextStreamLine();
 }
 
@@ -108,9 +108,9 @@ std::string ReaderModel::Write(const std::string& command) {
     // "W", the page field, 16 data digits.
     const int page = HexByte(command, 1);
     if (command.size() != 19 || page < 0 || !IsHexData(command.substr(3))) return Reply("F");
-    if (!tag_) return Reply("N");
-    if (!tag_->IsValidPage(page)) return Reply("F");
-    tag_->pages[page] = command.substr(3);
+    if (!m_tag) return Reply("N");
+    if (!m_tag->IsValidPage(page)) return Reply("F");
+    m_tag->pages[page] = command.substr(3);
     return Reply("W");
 }
 
@@ -120,38 +120,38 @@ std::string ReaderModel::Login(const std::string& command) {
     if (command.size() != 19 || (number != 0 && number != 1) || !IsHexData(command.substr(3))) {
         return Reply("F");
     }
-    if (!tag_) return Reply("N");
-    return Reply(EqualIgnoringCase(tag_->passwords[number], command.substr(3)) ? "L" : "P");
+    if (!m_tag) return Reply("N");
+    return Reply(EqualIgnoringCase(m_tag->passwords[number], command.substr(3)) ? "L" : "P");
 }
 
 std::string ReaderModel::NextStreamLine() {
-    if (!streaming_) return std::string();
+    if (!m_streaming) return std::string();
     std::string line = Reply(StreamText());
-    ++streamLines_;
+    ++m_streamLines;
     return line;
 }
 
 std::string ReaderModel::StreamText() {
     const char status = StatusFaultLetter();
     if (status != 0) return std::string(1, status);
-    if (!tag_) return "N";
-    if (!tag_->IsValidPage(streamPage_)) return "F";
-    return DataLine(streamPage_);
+    if (!m_tag) return "N";
+    if (!m_tag->IsValidPage(m_streamPage)) return "F";
+    return DataLine(m_streamPage);
 }
 
 std::string ReaderModel::DataLine(int page) {
-    std::string data = tag_->pages[page];
+    std::string data = m_tag->pages[page];
     if (data.size() != 16) data.assign(16, '0');
-    if (fault_ == Fault::kLowercase) {
+    if (m_fault == Fault::kLowercase) {
         for (char& c : data) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    if (fault_ == Fault::kDiffering && streamLines_ % 2 == 1) data[15] = OtherDigit(data[15]);
-    const int echo = fault_ == Fault::kWrongPage ? (page + 1) % 32 : page;
-    return TagTypeLetter(tag_->type) + PageField(echo) + data;
+    if (m_fault == Fault::kDiffering && m_streamLines % 2 == 1) data[15] = OtherDigit(data[15]);
+    const int echo = m_fault == Fault::kWrongPage ? (page + 1) % 32 : page;
+    return TagTypeLetter(m_tag->type) + PageField(echo) + data;
 }
 
 std::string ReaderModel::Reply(const std::string& text) {
-    switch (fault_) {
+    switch (m_fault) {
         case Fault::kSilence:
             return std::string();
         case Fault::kGarbage:
@@ -173,13 +173,13 @@ std::string ReaderModel::Garbage() {
     // host meets a complete line it cannot make sense of.
     std::uniform_int_distribution<int> length(1, 40);
     std::uniform_int_distribution<int> byte(0x80, 0xFF);
-    std::string line(static_cast<size_t>(length(rng_)), '\0');
-    for (char& c : line) c = static_cast<char>(byte(rng_));
+    std::string line(static_cast<size_t>(length(m_rng)), '\0');
+    for (char& c : line) c = static_cast<char>(byte(m_rng));
     return line + "\r\n";
 }
 
 char ReaderModel::StatusFaultLetter() const {
-    switch (fault_) {
+    switch (m_fault) {
         case Fault::kStatusN:
             return 'N';
         case Fault::kStatusF:

@@ -17,11 +17,11 @@ class ReaderModel {
   public:
     ReaderModel(std::string versionLine, uint32_t seed);
 
-    void SetTag(std::optional<Tag> tag) { tag_ = std::move(tag); }
-    const std::optional<Tag>& tag() const { return tag_; }
-    void SetFault(Fault fault) { fault_ = fault; }
-    Fault fault() const { return fault_; }
-    void SetVersionLine(std::string line) { version_ = std::move(line); }
+    void SetTag(std::optional<Tag> tag) { m_tag = std::move(tag); }
+    const std::optional<Tag>& tag() const { return m_tag; }
+    void SetFault(Fault fault) { m_fault = fault; }
+    Fault fault() const { return m_fault; }
+    void SetVersionLine(std::string line) { m_version = std::move(line); }
 
     // A lone space: the wake-up string, which the reader ignores, or, while a stream runs, the
     // stop string, which ends it (unless the fault is kIgnoreStop).
@@ -32,7 +32,7 @@ class ReaderModel {
     std::string OnLine(const std::string& received);
 
     // True while an "R02"/"R03" stream runs.
-    bool Streaming() const { return streaming_; }
+    bool Streaming() const { return m_streaming; }
 
     // The bytes of the next line of the running stream; built from the tag in the field now, so a
     // tag that is swapped or removed changes the lines at once.
@@ -52,13 +52,13 @@ class ReaderModel {
     std::string StartStream(const std::string& command);
     char StatusFaultLetter() const;
 
-    std::string version_;
-    std::optional<Tag> tag_;
-    Fault fault_ = Fault::kNone;
-    bool streaming_ = false;
-    int streamPage_ = -1;  // -1: the stream's command was no valid frame
-    unsigned streamLines_ = 0;
-    std::mt19937 rng_;
+    std::string m_version;
+    std::optional<Tag> m_tag;
+    Fault m_fault = Fault::kNone;
+    bool m_streaming = false;
+    int m_streamPage = -1;  // -1: the stream's command was no valid frame
+    unsigned m_streamLines = 0;
+    std::mt19937 m_rng;
 };
 
 }  // namespace orva::sim

@@ -32,11 +32,11 @@ void CloseFd(int* fd) {
 }  // namespace
 
 ReaderSimulator::ReaderSimulator(Options options)
-    : options_(std::move(options)), model_(options_.version, options_.seed) {
-    if (options_.tagPresent) model_.SetTag(options_.tag);
-    model_.SetFault(options_.fault);
-    lastTag_ = options_.tag;
-    if (options_.lineIntervalMs < 1) options_.lineIntervalMs = 1;
+    : m_options(std::move(options)), m_model(m_options.version, m_options.seed) {
+    if (m_options.tagPresent) m_model.SetTag(m_options.tag);
+    m_model.SetFault(m_options.fault);
+    m_lastTag = m_options.tag;
+    if (m_options.lineIntervalMs < 1) m_options.lineIntervalMs = 1;
 }
 
 ReaderSimulator::~ReaderSimulator() { Stop(); }
@@ -44,38 +44,38 @@ ReaderSimulator::~ReaderSimulator() { Stop(); }
 bool ReaderSimulator::Start(std::string* error) {
     std::string ignored;
     if (error == nullptr) error = &ignored;
-    if (thread_.joinable()) {
+    if (m_thread.joinable()) {
         *error = "already started";
         return false;
     }
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0) {
+    m_master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (m_master < 0) {
         *error = Errno("posix_openpt");
         return false;
     }
     char name[128];
-    if (grantpt(master_) != 0 || unlockpt(master_) != 0 ||
-        ptsname_r(master_, name, sizeof name) != 0) {
+    if (grantpt(m_master) != 0 || unlockpt(m_master) != 0 ||
+        ptsname_r(m_master, name, sizeof name) != 0) {
         *error = Errno("pseudo-terminal setup");
         CloseDevice();
         return false;
     }
-    devicePath_ = name;
-    fcntl(master_, F_SETFD, FD_CLOEXEC);
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    m_devicePath = name;
+    fcntl(m_master, F_SETFD, FD_CLOEXEC);
+    fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
 
     // The simulator holds the host side open itself, in raw mode, before any host comes: a host
     // that closes the port then never makes the device hang up, and no echo or line editing ever
     // touches the traffic, whatever state a host leaves the terminal in. It takes no lock on it,
     // so that the host's exclusive lock succeeds.
-    slave_ = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (slave_ < 0) {
+    m_slave = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_slave < 0) {
         *error = Errno("open pseudo-terminal");
         CloseDevice();
         return false;
     }
     struct termios tio;
-    if (tcgetattr(slave_, &tio) != 0) {
+    if (tcgetattr(m_slave, &tio) != 0) {
         *error = Errno("tcgetattr");
         CloseDevice();
         return false;
@@ -87,7 +87,7 @@ bool ReaderSimulator::Start(std::string* error) {
     tio.c_cflag &= ~CRTSCTS;
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
-    if (tcsetattr(slave_, TCSANOW, &tio) != 0) {
+    if (tcsetattr(m_slave, TCSANOW, &tio) != 0) {
         *error = Errno("tcsetattr");
         CloseDevice();
         return false;
@@ -96,8 +96,8 @@ bool ReaderSimulator::Start(std::string* error) {
     // Opens and closes of the device tell when the last host has gone, so that a stream can end
     // and its unread lines be discarded. Without inotify the simulator still works, but a stream
     // then runs on until the next host's wake-up string.
-    watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watch_ >= 0 && inotify_add_watch(watch_, name, IN_OPEN | IN_CLOSE) < 0) CloseFd(&watch_);
+    m_watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_watch >= 0 && inotify_add_watch(m_watch, name, IN_OPEN | IN_CLOSE) < 0) CloseFd(&m_watch);
 
     int pipeFds[2];
     if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) {
@@ -105,153 +105,153 @@ bool ReaderSimulator::Start(std::string* error) {
         CloseDevice();
         return false;
     }
-    wakeRead_ = pipeFds[0];
-    wakeWrite_ = pipeFds[1];
+    m_wakeRead = pipeFds[0];
+    m_wakeWrite = pipeFds[1];
 
-    if (!options_.logPath.empty() && !log_.Open(options_.logPath, error)) {
+    if (!m_options.logPath.empty() && !m_log.Open(m_options.logPath, error)) {
         CloseDevice();
         return false;
     }
-    if (!options_.linkPath.empty() && !link_.Create(options_.linkPath, devicePath_, error)) {
-        log_.Close();
+    if (!m_options.linkPath.empty() && !m_link.Create(m_options.linkPath, m_devicePath, error)) {
+        m_log.Close();
         CloseDevice();
         return false;
     }
-    LogEvent("reader on " + devicePath_);
-    stopping_ = false;
-    thread_ = std::thread(&ReaderSimulator::Run, this);
+    LogEvent("reader on " + m_devicePath);
+    m_stopping = false;
+    m_thread = std::thread(&ReaderSimulator::Run, this);
     return true;
 }
 
 void ReaderSimulator::Stop() {
-    if (thread_.joinable()) {
-        stopping_ = true;
+    if (m_thread.joinable()) {
+        m_stopping = true;
         Wake();
-        thread_.join();
+        m_thread.join();
         LogEvent("stopped");
     }
     CloseDevice();
-    link_.Remove();
-    log_.Close();
+    m_link.Remove();
+    m_log.Close();
 }
 
 void ReaderSimulator::CloseDevice() {
-    CloseFd(&watch_);
-    CloseFd(&master_);
-    CloseFd(&slave_);
-    CloseFd(&wakeRead_);
-    CloseFd(&wakeWrite_);
+    CloseFd(&m_watch);
+    CloseFd(&m_master);
+    CloseFd(&m_slave);
+    CloseFd(&m_wakeRead);
+    CloseFd(&m_wakeWrite);
 }
 
 void ReaderSimulator::Wake() {
-    if (wakeWrite_ >= 0) {
+    if (m_wakeWrite >= 0) {
         const char byte = 1;
-        [[maybe_unused]] ssize_t written = write(wakeWrite_, &byte, 1);
+        [[maybe_unused]] ssize_t written = write(m_wakeWrite, &byte, 1);
     }
 }
 
 void ReaderSimulator::LogEvent(const std::string& text) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    log_.Event(text);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_log.Event(text);
 }
 
 void ReaderSimulator::InsertTag(Tag tag) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    lastTag_ = tag;
-    model_.SetTag(std::move(tag));
-    log_.Event("tag on (type " + std::to_string(lastTag_.type) + ")");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lastTag = tag;
+    m_model.SetTag(std::move(tag));
+    m_log.Event("tag on (type " + std::to_string(m_lastTag.type) + ")");
 }
 
 void ReaderSimulator::RemoveTag() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (model_.tag()) lastTag_ = *model_.tag();
-    model_.SetTag(std::nullopt);
-    log_.Event("tag off");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_model.tag()) m_lastTag = *m_model.tag();
+    m_model.SetTag(std::nullopt);
+    m_log.Event("tag off");
 }
 
 void ReaderSimulator::ReinsertTag() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!model_.tag()) model_.SetTag(lastTag_);
-    log_.Event("tag on (type " + std::to_string(lastTag_.type) + ")");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_model.tag()) m_model.SetTag(m_lastTag);
+    m_log.Event("tag on (type " + std::to_string(m_lastTag.type) + ")");
 }
 
 void ReaderSimulator::SwapTag() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const Tag& old = model_.tag() ? *model_.tag() : lastTag_;
-    Tag tag = Tag::Default(old.type, nextSerial_++);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Tag& old = m_model.tag() ? *m_model.tag() : m_lastTag;
+    Tag tag = Tag::Default(old.type, m_nextSerial++);
     tag.passwords = old.passwords;
-    lastTag_ = tag;
-    model_.SetTag(std::move(tag));
-    log_.Event("tag swap (type " + std::to_string(lastTag_.type) + ")");
+    m_lastTag = tag;
+    m_model.SetTag(std::move(tag));
+    m_log.Event("tag swap (type " + std::to_string(m_lastTag.type) + ")");
 }
 
 std::optional<Tag> ReaderSimulator::CurrentTag() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return model_.tag();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_model.tag();
 }
 
 void ReaderSimulator::SetFault(Fault fault) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    model_.SetFault(fault);
-    log_.Event(std::string("fault ") + FaultName(fault));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_model.SetFault(fault);
+    m_log.Event(std::string("fault ") + FaultName(fault));
 }
 
 Fault ReaderSimulator::CurrentFault() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return model_.fault();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_model.fault();
 }
 
 void ReaderSimulator::SetVersionLine(const std::string& line) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    model_.SetVersionLine(line);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_model.SetVersionLine(line);
 }
 
 std::vector<std::string> ReaderSimulator::ReceivedCommands() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return received_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_received;
 }
 
 void ReaderSimulator::ClearReceivedCommands() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    received_.clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_received.clear();
 }
 
 bool ReaderSimulator::WaitForCommands(size_t count, int timeoutMs) const {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [&] { return received_.size() >= count; });
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return m_received.size() >= count; });
 }
 
 bool ReaderSimulator::Streaming() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return model_.Streaming() && !hungUp_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_model.Streaming() && !m_hungUp;
 }
 
 int ReaderSimulator::HostOpenCount() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return hostOpens_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_hostOpens;
 }
 
 bool ReaderSimulator::WaitForHostOpenCount(int count, int timeoutMs) const {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [&] { return hostOpens_ == count; });
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return m_hostOpens == count; });
 }
 
 bool ReaderSimulator::HungUp() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return hungUp_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_hungUp;
 }
 
 void ReaderSimulator::Run() {
-    while (!stopping_) {
+    while (!m_stopping) {
         const Clock::time_point now = Clock::now();
-        const bool paced = options_.paced;
-        const bool wantWrite = !output_.empty() && (!paced || now >= NextPacedByte());
+        const bool paced = m_options.paced;
+        const bool wantWrite = !m_output.empty() && (!paced || now >= NextPacedByte());
         pollfd fds[3] = {
-            {wakeRead_, POLLIN, 0},
-            {watch_, POLLIN, 0},
-            {master_, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0},
+            {m_wakeRead, POLLIN, 0},
+            {m_watch, POLLIN, 0},
+            {m_master, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0},
         };
         // The wait is exact to the nanosecond: at 9600 baud a byte is due every 1.04 ms, and a
         // wait rounded to whole milliseconds would send the bytes in late pairs.
@@ -259,9 +259,9 @@ void ReaderSimulator::Run() {
         timespec wait{static_cast<time_t>(waitNs / 1000000000), static_cast<long>(waitNs % 1000000000)};
         ppoll(fds, 3, waitNs < 0 ? nullptr : &wait, nullptr);
         char discard[64];
-        while (read(wakeRead_, discard, sizeof discard) > 0) {
+        while (read(m_wakeRead, discard, sizeof discard) > 0) {
         }
-        if (stopping_) break;
+        if (m_stopping) break;
 
         // The host's bytes are taken before the open/close events: a close that came before
         // these bytes were written is then handled before them, and so never discards a reply
@@ -271,17 +271,17 @@ void ReaderSimulator::Run() {
         ReadOpenEvents();
         if (!bytes.empty()) {
             std::vector<std::string> commands;
-            framer_.Feed(bytes.data(), bytes.size(), &commands);
+            m_framer.Feed(bytes.data(), bytes.size(), &commands);
             for (const std::string& command : commands) HandleCommand(command);
         }
 
         const Clock::time_point after = Clock::now();
         SendStreamLineIfDue(after);
         WriteOutput(after);
-        if (hangupPending_ && output_.empty() && master_ >= 0) {
-            if (hangupAt_ == Clock::time_point()) {
-                hangupAt_ = after + kHangupDelay;
-            } else if (after >= hangupAt_) {
+        if (m_hangupPending && m_output.empty() && m_master >= 0) {
+            if (m_hangupAt == Clock::time_point()) {
+                m_hangupAt = after + kHangupDelay;
+            } else if (after >= m_hangupAt) {
                 HangUp();
             }
         }
@@ -289,15 +289,15 @@ void ReaderSimulator::Run() {
 }
 
 std::int64_t ReaderSimulator::PollTimeoutNs(Clock::time_point now) const {
-    if (master_ < 0) return -1;
+    if (m_master < 0) return -1;
     Clock::time_point next = Clock::time_point::max();
-    if (!output_.empty()) {
-        if (options_.paced) next = NextPacedByte();
-    } else if (hangupPending_) {
-        next = hangupAt_ == Clock::time_point() ? now : hangupAt_;
+    if (!m_output.empty()) {
+        if (m_options.paced) next = NextPacedByte();
+    } else if (m_hangupPending) {
+        next = m_hangupAt == Clock::time_point() ? now : m_hangupAt;
     } else {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (model_.Streaming()) next = nextLineAt_;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_model.Streaming()) next = m_nextLineAt;
     }
     if (next == Clock::time_point::max()) return -1;
     if (next <= now) return 0;
@@ -305,123 +305,123 @@ std::int64_t ReaderSimulator::PollTimeoutNs(Clock::time_point now) const {
 }
 
 void ReaderSimulator::ReadHostBytes(std::string* bytes) {
-    if (master_ < 0) return;
+    if (m_master < 0) return;
     char buffer[512];
     for (;;) {
-        const ssize_t n = read(master_, buffer, sizeof buffer);
+        const ssize_t n = read(m_master, buffer, sizeof buffer);
         if (n <= 0) break;
         bytes->append(buffer, static_cast<size_t>(n));
     }
 }
 
 void ReaderSimulator::ReadOpenEvents() {
-    if (watch_ < 0) return;
+    if (m_watch < 0) return;
     alignas(inotify_event) char buffer[4096];
     for (;;) {
-        const ssize_t n = read(watch_, buffer, sizeof buffer);
+        const ssize_t n = read(m_watch, buffer, sizeof buffer);
         if (n <= 0) break;
         for (ssize_t offset = 0; offset < n;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
             offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            std::lock_guard<std::mutex> lock(mutex_);
+            std::lock_guard<std::mutex> lock(m_mutex);
             if (event->mask & IN_OPEN) {
-                ++hostOpens_;
-            } else if ((event->mask & IN_CLOSE) && hostOpens_ > 0) {
-                if (--hostOpens_ == 0) {
+                ++m_hostOpens;
+            } else if ((event->mask & IN_CLOSE) && m_hostOpens > 0) {
+                if (--m_hostOpens == 0) {
                     // The last host has gone: the stream ends and whatever it left unread is
                     // discarded, so that the next host does not meet stale lines.
-                    model_.OnClientGone();
-                    framer_.Reset();
-                    output_.clear();
-                    if (slave_ >= 0) tcflush(slave_, TCIFLUSH);
+                    m_model.OnClientGone();
+                    m_framer.Reset();
+                    m_output.clear();
+                    if (m_slave >= 0) tcflush(m_slave, TCIFLUSH);
                 }
             }
-            changed_.notify_all();
+            m_changed.notify_all();
         }
     }
 }
 
 void ReaderSimulator::HandleCommand(const std::string& command) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    received_.push_back(command);
-    log_.Command(command);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_received.push_back(command);
+    m_log.Command(command);
     if (command == " ") {
-        model_.OnSpace();
+        m_model.OnSpace();
     } else {
-        Enqueue(model_.OnLine(command));
-        if (model_.Streaming()) {
-            nextLineAt_ = Clock::now() + std::chrono::milliseconds(options_.lineIntervalMs);
+        Enqueue(m_model.OnLine(command));
+        if (m_model.Streaming()) {
+            m_nextLineAt = Clock::now() + std::chrono::milliseconds(m_options.lineIntervalMs);
         }
     }
-    changed_.notify_all();
+    m_changed.notify_all();
 }
 
 void ReaderSimulator::Enqueue(const std::string& bytes) {
-    if (bytes.empty() || master_ < 0 || hangupPending_) return;
+    if (bytes.empty() || m_master < 0 || m_hangupPending) return;
     std::string out = bytes;
-    if (model_.fault() == Fault::kHangup) {
+    if (m_model.fault() == Fault::kHangup) {
         // Half the line goes out; then the device vanishes (see Run).
         out.resize(std::max<size_t>(1, bytes.size() / 2));
-        hangupPending_ = true;
-        hangupAt_ = Clock::time_point();
+        m_hangupPending = true;
+        m_hangupAt = Clock::time_point();
     }
-    if (output_.empty()) {
+    if (m_output.empty()) {
         // A paced line starts when the line has finished the last byte before it.
         const Clock::time_point now = Clock::now();
-        pacedStart_ = std::max(now, NextPacedByte());
-        pacedSent_ = 0;
+        m_pacedStart = std::max(now, NextPacedByte());
+        m_pacedSent = 0;
     }
-    output_ += out;
+    m_output += out;
 }
 
 void ReaderSimulator::SendStreamLineIfDue(Clock::time_point now) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!model_.Streaming() || master_ < 0 || hangupPending_ || !output_.empty()) return;
-    if (now < nextLineAt_) return;
-    const auto interval = std::chrono::milliseconds(options_.lineIntervalMs);
-    nextLineAt_ = std::max(nextLineAt_ + interval, now);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_model.Streaming() || m_master < 0 || m_hangupPending || !m_output.empty()) return;
+    if (now < m_nextLineAt) return;
+    const auto interval = std::chrono::milliseconds(m_options.lineIntervalMs);
+    m_nextLineAt = std::max(m_nextLineAt + interval, now);
     if (HostQueued() >= kHostQueueLimit) return;
-    Enqueue(model_.NextStreamLine());
+    Enqueue(m_model.NextStreamLine());
 }
 
 int ReaderSimulator::HostQueued() const {
     int queued = 0;
-    if (slave_ < 0 || ioctl(slave_, FIONREAD, &queued) != 0) return 0;
+    if (m_slave < 0 || ioctl(m_slave, FIONREAD, &queued) != 0) return 0;
     return queued;
 }
 
 void ReaderSimulator::WriteOutput(Clock::time_point now) {
-    if (output_.empty() || master_ < 0) return;
-    size_t allowed = output_.size();
-    if (options_.paced) {
-        if (now < pacedStart_) return;
-        const int64_t due = (now - pacedStart_) / kByteTime + 1;
-        allowed = due > pacedSent_ ? std::min<size_t>(allowed, due - pacedSent_) : 0;
+    if (m_output.empty() || m_master < 0) return;
+    size_t allowed = m_output.size();
+    if (m_options.paced) {
+        if (now < m_pacedStart) return;
+        const int64_t due = (now - m_pacedStart) / kByteTime + 1;
+        allowed = due > m_pacedSent ? std::min<size_t>(allowed, due - m_pacedSent) : 0;
         if (allowed == 0) return;
     }
-    const ssize_t n = write(master_, output_.data(), allowed);
+    const ssize_t n = write(m_master, m_output.data(), allowed);
     if (n <= 0) return;
-    output_.erase(0, static_cast<size_t>(n));
-    pacedSent_ += n;
+    m_output.erase(0, static_cast<size_t>(n));
+    m_pacedSent += n;
 }
 
 ReaderSimulator::Clock::time_point ReaderSimulator::NextPacedByte() const {
-    return pacedStart_ + pacedSent_ * kByteTime;
+    return m_pacedStart + m_pacedSent * kByteTime;
 }
 
 void ReaderSimulator::HangUp() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     // Closing the controlling side hangs the host's side up: its reads end, poll reports
     // POLLHUP and writes fail with EIO. The simulator's own handle goes too, so that nothing is
     // left of the device.
-    CloseFd(&master_);
-    CloseFd(&slave_);
-    CloseFd(&watch_);
-    hungUp_ = true;
-    hangupPending_ = false;
-    output_.clear();
-    log_.Event("hangup: device closed");
-    changed_.notify_all();
+    CloseFd(&m_master);
+    CloseFd(&m_slave);
+    CloseFd(&m_watch);
+    m_hungUp = true;
+    m_hangupPending = false;
+    m_output.clear();
+    m_log.Event("hangup: device closed");
+    m_changed.notify_all();
 }
 
 }  // namespace orva::sim

@@ -80,8 +80,8 @@ class ReaderSimulator {
     void Stop();
 
     // The device the host opens, e.g. /dev/pts/5; empty before Start.
-    const std::string& DevicePath() const { return devicePath_; }
-    const std::string& LinkPath() const { return options_.linkPath; }
+    const std::string& DevicePath() const { return m_devicePath; }
+    const std::string& LinkPath() const { return m_options.linkPath; }
 
     // The tag in the field. InsertTag replaces any tag there.
     void InsertTag(Tag tag);
@@ -134,35 +134,35 @@ class ReaderSimulator {
     void CloseDevice();
     void LogEvent(const std::string& text);
 
-    Options options_;
-    std::string devicePath_;
-    int master_ = -1;
-    int slave_ = -1;  // kept open for the simulator's life, see Start
-    int watch_ = -1;  // inotify descriptor watching the device's opens and closes
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
-    std::thread thread_;
-    std::atomic<bool> stopping_{false};
+    Options m_options;
+    std::string m_devicePath;
+    int m_master = -1;
+    int m_slave = -1;  // kept open for the simulator's life, see Start
+    int m_watch = -1;  // inotify descriptor watching the device's opens and closes
+    int m_wakeRead = -1;
+    int m_wakeWrite = -1;
+    std::thread m_thread;
+    std::atomic<bool> m_stopping{false};
 
-    mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
-    ReaderModel model_;
-    Tag lastTag_;
-    unsigned nextSerial_ = 1;
-    std::vector<std::string> received_;
-    int hostOpens_ = 0;
-    bool hungUp_ = false;
-    CommandLog log_;
-    DeviceLink link_;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    ReaderModel m_model;
+    Tag m_lastTag;
+    unsigned m_nextSerial = 1;
+    std::vector<std::string> m_received;
+    int m_hostOpens = 0;
+    bool m_hungUp = false;
+    CommandLog m_log;
+    DeviceLink m_link;
 
     // Owned by the reader's thread.
-    CommandFramer framer_;
-    std::string output_;
-    Clock::time_point pacedStart_;
-    int64_t pacedSent_ = 0;  // bytes written since pacedStart_
-    bool hangupPending_ = false;
-    Clock::time_point hangupAt_;
-    Clock::time_point nextLineAt_;
+    CommandFramer m_framer;
+    std::string m_output;
+    Clock::time_point m_pacedStart;
+    int64_t m_pacedSent = 0;  // bytes written since pacedStart_
+    bool m_hangupPending = false;
+    Clock::time_point m_hangupAt;
+    Clock::time_point m_nextLineAt;
 };
 
 }  // namespace orva::sim

@@ -7,69 +7,69 @@ using Clock = std::chrono::steady_clock;
 using SerialIntegrationTest = SimulatedReaderTest;
 
 TEST_F(SerialIntegrationTest, OpenWriteAndReadALine) {
-    ASSERT_EQ(control.OpenPort(1), RFID_OK);
-    ASSERT_EQ(control.SendString("V\r\n"), RFID_OK);
+    ASSERT_EQ(m_control.OpenPort(1), RFID_OK);
+    ASSERT_EQ(m_control.SendString("V\r\n"), RFID_OK);
     char line[256];
-    ASSERT_EQ(control.ReadLine(line, 255), RFID_OK);
+    ASSERT_EQ(m_control.ReadLine(line, 255), RFID_OK);
     EXPECT_STREQ(line, "VVL0101001234");
-    ASSERT_TRUE(reader->WaitForCommands(1, 2000));
-    EXPECT_EQ(reader->ReceivedCommands()[0], "V\r\n");
-    control.ClosePort();
-    EXPECT_TRUE(reader->WaitForHostOpenCount(0, 2000));
+    ASSERT_TRUE(m_reader->WaitForCommands(1, 2000));
+    EXPECT_EQ(m_reader->ReceivedCommands()[0], "V\r\n");
+    m_control.ClosePort();
+    EXPECT_TRUE(m_reader->WaitForHostOpenCount(0, 2000));
 }
 
 TEST_F(SerialIntegrationTest, SilentLineTimesOutAfterTheReadTimeout) {
-    ASSERT_EQ(control.OpenPort(1), RFID_OK);
+    ASSERT_EQ(m_control.OpenPort(1), RFID_OK);
     unsigned char b = 0;
     const auto start = Clock::now();
-    EXPECT_EQ(control.ReadByte(&b), RFID_E_READ);
+    EXPECT_EQ(m_control.ReadByte(&b), RFID_E_READ);
     const double ms = MsSince(start);
     EXPECT_GE(ms, 140.0);
     EXPECT_LT(ms, 1500.0);
-    EXPECT_FALSE(control.PortLost());
+    EXPECT_FALSE(m_control.PortLost());
 }
 
 TEST_F(SerialIntegrationTest, DrainDiscardsAStreamAndGivesUpOnOneThatNeverPauses) {
     orva::sim::Options paced;
     paced.paced = true;  // at 9600 baud the stream never leaves a 12 ms gap
     StartReader(paced);
-    ASSERT_EQ(control.OpenPort(1), RFID_OK);
-    ASSERT_EQ(control.SendString("R020505\r\n"), RFID_OK);
-    ASSERT_TRUE(reader->WaitForCommands(1, 2000));
+    ASSERT_EQ(m_control.OpenPort(1), RFID_OK);
+    ASSERT_EQ(m_control.SendString("R020505\r\n"), RFID_OK);
+    ASSERT_TRUE(m_reader->WaitForCommands(1, 2000));
     const auto start = Clock::now();
-    EXPECT_EQ(control.DrainInput(), RFID_OK);
+    EXPECT_EQ(m_control.DrainInput(), RFID_OK);
     const double ms = MsSince(start);
     EXPECT_GE(ms, 900.0);
     EXPECT_LT(ms, 5000.0);
     // Stopped, the stream drains to silence.
-    ASSERT_EQ(control.SendString(" "), RFID_OK);
-    EXPECT_EQ(control.DrainInput(), RFID_OK);
+    ASSERT_EQ(m_control.SendString(" "), RFID_OK);
+    EXPECT_EQ(m_control.DrainInput(), RFID_OK);
     unsigned char b = 0;
-    EXPECT_EQ(control.ReadByte(&b), RFID_E_READ);
+    EXPECT_EQ(m_control.ReadByte(&b), RFID_E_READ);
 }
 
 TEST_F(SerialIntegrationTest, ASecondOpenOfAHeldPortIsRefused) {
-    ASSERT_EQ(control.OpenPort(1), RFID_OK);
-    CORVA_RFIDCtrl other(platform);
+    ASSERT_EQ(m_control.OpenPort(1), RFID_OK);
+    CORVA_RFIDCtrl other(m_platform);
     EXPECT_EQ(other.OpenPort(1), RFID_E_PORTOPEN);
     EXPECT_FALSE(other.HoldsPort());
-    control.ClosePort();
+    m_control.ClosePort();
     EXPECT_EQ(other.OpenPort(1), RFID_OK);
 }
 
 TEST_F(SerialIntegrationTest, AMissingDeviceIsNotOpened) {
-    platform.MapPort(2, "/dev/orva-no-such-device");
-    EXPECT_EQ(control.OpenPort(2), RFID_E_PORTOPEN);
-    EXPECT_EQ(control.PortHandle(), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(control.OpenPort(0), RFID_E_PORTPARAMS);
+    m_platform.MapPort(2, "/dev/orva-no-such-device");
+    EXPECT_EQ(m_control.OpenPort(2), RFID_E_PORTOPEN);
+    EXPECT_EQ(m_control.PortHandle(), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(m_control.OpenPort(0), RFID_E_PORTPARAMS);
 }
 
 TEST_F(SerialIntegrationTest, HangUpIsAFailedReadAtOnce) {
-    reader->SetFault(orva::sim::Fault::kHangup);
-    ASSERT_EQ(control.OpenPort(1), RFID_OK);
-    ASSERT_EQ(control.SendString("V\r\n"), RFID_OK);
+    m_reader->SetFault(orva::sim::Fault::kHangup);
+    ASSERT_EQ(m_control.OpenPort(1), RFID_OK);
+    ASSERT_EQ(m_control.SendString("V\r\n"), RFID_OK);
     char line[256];
-    EXPECT_EQ(control.ReadLine(line, 255), RFID_E_READ);
-    EXPECT_TRUE(control.PortLost());
-    EXPECT_TRUE(reader->HungUp());
+    EXPECT_EQ(m_control.ReadLine(line, 255), RFID_E_READ);
+    EXPECT_TRUE(m_control.PortLost());
+    EXPECT_TRUE(m_reader->HungUp());
 }

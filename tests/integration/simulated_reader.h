@@ -17,17 +17,17 @@ protected:
     void SetUp() override { StartReader(orva::sim::Options()); }
 
     void StartReader(orva::sim::Options options) {
-        reader = std::make_unique<orva::sim::ReaderSimulator>(std::move(options));
+        m_reader = std::make_unique<orva::sim::ReaderSimulator>(std::move(options));
         std::string error;
-        ASSERT_TRUE(reader->Start(&error)) << error;
-        platform.MapPort(1, reader->DevicePath());
+        ASSERT_TRUE(m_reader->Start(&error)) << error;
+        m_platform.MapPort(1, m_reader->DevicePath());
     }
 
     static double MsSince(std::chrono::steady_clock::time_point start) {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
 
-    std::unique_ptr<orva::sim::ReaderSimulator> reader;
-    PosixCommPlatform platform;
-    CORVA_RFIDCtrl control{platform};
+    std::unique_ptr<orva::sim::ReaderSimulator> m_reader;
+    PosixCommPlatform m_platform;
+    CORVA_RFIDCtrl m_control{m_platform};
 };

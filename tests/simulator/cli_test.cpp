@@ -24,8 +24,8 @@ class SimulatorProcess {
     explicit SimulatorProcess(const std::vector<std::string>& args) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
+        m_pid = fork();
+        if (m_pid == 0) {
             dup2(in[0], 0);
             dup2(out[1], 1);
             // Usage messages of the error cases would only clutter the test's output.
@@ -41,48 +41,48 @@ class SimulatorProcess {
         }
         close(in[0]);
         close(out[1]);
-        stdin_ = in[1];
-        stdout_ = fdopen(out[0], "r");
+        m_stdin = in[1];
+        m_stdout = fdopen(out[0], "r");
     }
     ~SimulatorProcess() {
         CloseStdin();
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
+        if (m_pid > 0 && !m_exited) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
         }
-        if (stdout_) fclose(stdout_);
+        if (m_stdout) fclose(m_stdout);
     }
 
     std::string ReadLine() {
         char buffer[512];
-        if (!stdout_ || !fgets(buffer, sizeof buffer, stdout_)) return std::string();
+        if (!m_stdout || !fgets(buffer, sizeof buffer, m_stdout)) return std::string();
         std::string line = buffer;
         if (!line.empty() && line.back() == '\n') line.pop_back();
         return line;
     }
     void Control(const std::string& line) {
         const std::string text = line + "\n";
-        ASSERT_EQ(write(stdin_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ASSERT_EQ(write(m_stdin, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     }
     void CloseStdin() {
-        if (stdin_ >= 0) close(stdin_);
-        stdin_ = -1;
+        if (m_stdin >= 0) close(m_stdin);
+        m_stdin = -1;
     }
-    bool Running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+    bool Running() { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
     // The exit status after `signal` (0: none, just wait).
     int Finish(int signal) {
-        if (signal != 0) kill(pid_, signal);
+        if (signal != 0) kill(m_pid, signal);
         int status = 0;
-        waitpid(pid_, &status, 0);
-        exited_ = true;
+        waitpid(m_pid, &status, 0);
+        m_exited = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
   private:
-    pid_t pid_ = -1;
-    int stdin_ = -1;
-    FILE* stdout_ = nullptr;
-    bool exited_ = false;
+    pid_t m_pid = -1;
+    int m_stdin = -1;
+    FILE* m_stdout = nullptr;
+    bool m_exited = false;
 };
 
 std::string Transact(PtyClient& client, const std::string& command) {

@@ -19,11 +19,11 @@ class PtyClient {
     enum class Result { kLine, kSilent, kGone };
 
     explicit PtyClient(const std::string& path) {
-        fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd_ < 0) return;
+        m_fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (m_fd < 0) return;
         struct termios tio;
-        if (flock(fd_, LOCK_EX | LOCK_NB) != 0 || ioctl(fd_, TIOCEXCL) != 0 ||
-            tcgetattr(fd_, &tio) != 0) {
+        if (flock(m_fd, LOCK_EX | LOCK_NB) != 0 || ioctl(m_fd, TIOCEXCL) != 0 ||
+            tcgetattr(m_fd, &tio) != 0) {
             Close();
             return;
         }
@@ -33,34 +33,34 @@ class PtyClient {
         tio.c_cflag |= CLOCAL | CREAD;
         tio.c_cc[VMIN] = 0;
         tio.c_cc[VTIME] = 0;
-        if (tcsetattr(fd_, TCSANOW, &tio) != 0) Close();
+        if (tcsetattr(m_fd, TCSANOW, &tio) != 0) Close();
     }
     PtyClient(const PtyClient&) = delete;
     PtyClient& operator=(const PtyClient&) = delete;
     ~PtyClient() { Close(); }
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return m_fd >= 0; }
 
     void Close() {
-        if (fd_ < 0) return;
-        ioctl(fd_, TIOCNXCL);
-        close(fd_);
-        fd_ = -1;
+        if (m_fd < 0) return;
+        ioctl(m_fd, TIOCNXCL);
+        close(m_fd);
+        m_fd = -1;
     }
 
     // False when the bytes could not all be written.
     bool Send(const std::string& text) {
-        return fd_ >= 0 &&
-               write(fd_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        return m_fd >= 0 &&
+               write(m_fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     }
 
     // Reads one byte, waiting at most `timeoutMs`.
     Result ReadByte(char* byte, int timeoutMs) {
-        pollfd pfd{fd_, POLLIN, 0};
+        pollfd pfd{m_fd, POLLIN, 0};
         const int ready = poll(&pfd, 1, timeoutMs);
         if (ready == 0) return Result::kSilent;
         if (ready < 0 || (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) return Result::kGone;
-        const ssize_t n = read(fd_, byte, 1);
+        const ssize_t n = read(m_fd, byte, 1);
         if (n == 1) return Result::kLine;
         if (n < 0 && errno == EAGAIN) return Result::kSilent;
         return Result::kGone;  // 0 after readiness, or EIO
@@ -107,7 +107,7 @@ class PtyClient {
     }
 
   private:
-    int fd_ = -1;
+    int m_fd = -1;
 };
 
 }  // namespace orva::sim::testing

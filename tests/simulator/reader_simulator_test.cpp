@@ -50,16 +50,16 @@ std::string TempDir() {
 
 class SimulatorTest : public ::testing::Test {
   protected:
-    SimulatorTest() { options_.tag.passwords = {kPassword0, kPassword1}; }
+    SimulatorTest() { m_options.tag.passwords = {kPassword0, kPassword1}; }
 
     void StartSimulator() {
-        sim_ = std::make_unique<ReaderSimulator>(options_);
+        m_sim = std::make_unique<ReaderSimulator>(m_options);
         std::string error;
-        ASSERT_TRUE(sim_->Start(&error)) << error;
+        ASSERT_TRUE(m_sim->Start(&error)) << error;
     }
 
     std::unique_ptr<PtyClient> Connect() {
-        auto client = std::make_unique<PtyClient>(sim_->DevicePath());
+        auto client = std::make_unique<PtyClient>(m_sim->DevicePath());
         EXPECT_TRUE(client->IsOpen());
         return client;
     }
@@ -73,14 +73,14 @@ class SimulatorTest : public ::testing::Test {
         return line;
     }
 
-    Options options_;
-    std::unique_ptr<ReaderSimulator> sim_;
+    Options m_options;
+    std::unique_ptr<ReaderSimulator> m_sim;
 };
 
 TEST_F(SimulatorTest, StreamRepeatsIdenticalLinesUntilTheStopString) {
     StartSimulator();
     auto client = Connect();
-    const std::string expected = DataLine(options_.tag, 5);
+    const std::string expected = DataLine(m_options.tag, 5);
     EXPECT_EQ(Transact(*client, "R020505\r\n"), expected);
     for (int i = 0; i < 4; ++i) {
         std::string line;
@@ -88,26 +88,26 @@ TEST_F(SimulatorTest, StreamRepeatsIdenticalLinesUntilTheStopString) {
         EXPECT_EQ(line, expected);
     }
     client->Send(" ");
-    ASSERT_TRUE(sim_->WaitForCommands(3, 2000));
-    EXPECT_FALSE(sim_->Streaming());
+    ASSERT_TRUE(m_sim->WaitForCommands(3, 2000));
+    EXPECT_FALSE(m_sim->Streaming());
     client->Drain(100);  // a line that was on its way when the stop string came
     EXPECT_EQ(client->Drain(300), "");
-    EXPECT_EQ(sim_->ReceivedCommands(), (std::vector<std::string>{" ", "R020505\r\n", " "}));
+    EXPECT_EQ(m_sim->ReceivedCommands(), (std::vector<std::string>{" ", "R020505\r\n", " "}));
 }
 
 TEST_F(SimulatorTest, StopStringIsIgnoredUnderIgnoreStop) {
-    options_.fault = Fault::kIgnoreStop;
+    m_options.fault = Fault::kIgnoreStop;
     StartSimulator();
     auto client = Connect();
     Transact(*client, "R020505\r\n");
     client->Send(" ");
-    ASSERT_TRUE(sim_->WaitForCommands(3, 2000));
-    EXPECT_TRUE(sim_->Streaming());
+    ASSERT_TRUE(m_sim->WaitForCommands(3, 2000));
+    EXPECT_TRUE(m_sim->Streaming());
     // Far more lines than could have been on their way when the stop string came.
     for (int i = 0; i < 10; ++i) {
         std::string line;
         ASSERT_EQ(client->ReadLine(&line), Result::kLine) << "line " << i;
-        EXPECT_EQ(line, DataLine(options_.tag, 5));
+        EXPECT_EQ(line, DataLine(m_options.tag, 5));
     }
 }
 
@@ -123,14 +123,14 @@ class StreamLineTest : public SimulatorTest, public ::testing::WithParamInterfac
 
 TEST_P(StreamLineTest, FirstLineFollowsTagAndPage) {
     const StreamCase& c = GetParam();
-    options_.tag = Tag::Default(c.tagType);
-    options_.tagPresent = c.tagPresent;
+    m_options.tag = Tag::Default(c.tagType);
+    m_options.tagPresent = c.tagPresent;
     StartSimulator();
     auto client = Connect();
     const std::string line = Transact(*client, "R03" + PageHex(c.page) + PageHex(c.page) + "\r\n");
     const std::string expected = c.expected;
     if (expected.size() == 3) {
-        EXPECT_EQ(line, expected + options_.tag.pages[c.page]);
+        EXPECT_EQ(line, expected + m_options.tag.pages[c.page]);
     } else {
         EXPECT_EQ(line, expected);
     }
@@ -158,17 +158,17 @@ class SingleReplyTest : public SimulatorTest, public ::testing::WithParamInterfa
 
 TEST_P(SingleReplyTest, CommandGetsItsReply) {
     const ReplyCase& c = GetParam();
-    options_.tag = Tag::Default(c.tagType);
-    options_.tag.passwords = {kPassword0, kPassword1};
-    options_.tagPresent = c.tagPresent;
-    options_.fault = c.fault;
+    m_options.tag = Tag::Default(c.tagType);
+    m_options.tag.passwords = {kPassword0, kPassword1};
+    m_options.tagPresent = c.tagPresent;
+    m_options.fault = c.fault;
     StartSimulator();
     auto client = Connect();
     EXPECT_EQ(Transact(*client, std::string(c.command) + "\r\n"), c.reply);
     // One reply only: nothing follows it.
     EXPECT_EQ(client->Drain(100), "");
     if (c.tagPresent) {
-        EXPECT_EQ(sim_->CurrentTag()->pages, options_.tag.pages) << "the tag must stay unchanged";
+        EXPECT_EQ(m_sim->CurrentTag()->pages, m_options.tag.pages) << "the tag must stay unchanged";
     }
 }
 
@@ -207,7 +207,7 @@ class WriteTest : public SimulatorTest, public ::testing::WithParamInterface<Wri
 
 TEST_P(WriteTest, WrittenDataReadsBackAsGiven) {
     const WriteCase& c = GetParam();
-    options_.tag = Tag::Default(c.tagType);
+    m_options.tag = Tag::Default(c.tagType);
     StartSimulator();
     {
         auto client = Connect();
@@ -216,11 +216,11 @@ TEST_P(WriteTest, WrittenDataReadsBackAsGiven) {
     auto client = Connect();
     EXPECT_EQ(Transact(*client, "R02" + PageHex(c.page) + PageHex(c.page) + "\r\n"),
               std::string(1, TagTypeLetter(c.tagType)) + PageHex(c.page) + c.data);
-    ASSERT_TRUE(sim_->CurrentTag());
-    EXPECT_EQ(sim_->CurrentTag()->pages[c.page], c.data);
+    ASSERT_TRUE(m_sim->CurrentTag());
+    EXPECT_EQ(m_sim->CurrentTag()->pages[c.page], c.data);
     // Only the page written changes.
-    EXPECT_EQ(sim_->CurrentTag()->pages[c.page == 0 ? 1 : 0],
-              options_.tag.pages[c.page == 0 ? 1 : 0]);
+    EXPECT_EQ(m_sim->CurrentTag()->pages[c.page == 0 ? 1 : 0],
+              m_options.tag.pages[c.page == 0 ? 1 : 0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, WriteTest,
@@ -234,7 +234,7 @@ TEST_F(SimulatorTest, TagChangesWhileStreamingChangeTheLines) {
     StartSimulator();
     auto client = Connect();
     const std::string first = Transact(*client, "R030303\r\n");
-    EXPECT_EQ(first, DataLine(options_.tag, 3));
+    EXPECT_EQ(first, DataLine(m_options.tag, 3));
 
     // Lines already on their way may still show the old state; a few lines later the new one.
     auto readUntilChanged = [&](const std::string& old) {
@@ -244,16 +244,16 @@ TEST_F(SimulatorTest, TagChangesWhileStreamingChangeTheLines) {
         }
         return line;
     };
-    sim_->SwapTag();
-    const std::optional<Tag> swapped = sim_->CurrentTag();
+    m_sim->SwapTag();
+    const std::optional<Tag> swapped = m_sim->CurrentTag();
     ASSERT_TRUE(swapped);
-    EXPECT_NE(swapped->pages[3], options_.tag.pages[3]);
+    EXPECT_NE(swapped->pages[3], m_options.tag.pages[3]);
     const std::string second = readUntilChanged(first);
     EXPECT_EQ(second, DataLine(*swapped, 3));
 
-    sim_->RemoveTag();
+    m_sim->RemoveTag();
     EXPECT_EQ(readUntilChanged(second), "N");
-    sim_->ReinsertTag();
+    m_sim->ReinsertTag();
     EXPECT_EQ(readUntilChanged("N"), second);
 }
 
@@ -263,12 +263,12 @@ TEST_F(SimulatorTest, ClosingThePortEndsTheStreamAndDiscardsItsUnreadLines) {
         auto client = Connect();
         client->WakeUp();
         client->Send("R030505\r\n");
-        ASSERT_TRUE(sim_->WaitForCommands(2, 2000));
+        ASSERT_TRUE(m_sim->WaitForCommands(2, 2000));
         // Lines pile up unread, as with a host that closes the port without a stop string.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    ASSERT_TRUE(sim_->WaitForHostOpenCount(0, 2000));
-    EXPECT_FALSE(sim_->Streaming());
+    ASSERT_TRUE(m_sim->WaitForHostOpenCount(0, 2000));
+    EXPECT_FALSE(m_sim->Streaming());
     auto next = Connect();
     EXPECT_EQ(next->Drain(200), "");
 }
@@ -293,14 +293,14 @@ std::vector<std::string> Lines(const std::string& bytes) {
 class FaultTest : public SimulatorTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(FaultTest, StreamShowsTheFault) {
-    options_.fault = GetParam().fault;
+    m_options.fault = GetParam().fault;
     StartSimulator();
     auto client = Connect();
     client->WakeUp();
     client->Send("R020505\r\n");
     const std::string bytes = client->ReadBytes(GetParam().bytes);
     ASSERT_EQ(bytes.size(), GetParam().bytes);
-    GetParam().check(bytes, DataLine(options_.tag, 5));
+    GetParam().check(bytes, DataLine(m_options.tag, 5));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -353,33 +353,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SimulatorTest, SilenceAnswersNothing) {
-    options_.fault = Fault::kSilence;
+    m_options.fault = Fault::kSilence;
     StartSimulator();
     auto client = Connect();
     client->WakeUp();
     client->Send("V\r\n");
     client->Send("R020505\r\n");
-    ASSERT_TRUE(sim_->WaitForCommands(3, 2000));
+    ASSERT_TRUE(m_sim->WaitForCommands(3, 2000));
     EXPECT_EQ(client->Drain(300), "");
 }
 
 TEST_F(SimulatorTest, HangupMakesTheDeviceVanishMidLine) {
-    options_.fault = Fault::kHangup;
+    m_options.fault = Fault::kHangup;
     StartSimulator();
     auto client = Connect();
     client->WakeUp();
     client->Send("V\r\n");
     std::string line;
     EXPECT_EQ(client->ReadLine(&line, 2000), Result::kGone);
-    EXPECT_LT(line.size(), options_.version.size()) << "the line must stay incomplete";
-    EXPECT_TRUE(sim_->HungUp());
+    EXPECT_LT(line.size(), m_options.version.size()) << "the line must stay incomplete";
+    EXPECT_TRUE(m_sim->HungUp());
     EXPECT_FALSE(client->Send("V\r\n"));
 }
 
 TEST_F(SimulatorTest, PacedOutputKeepsTo9600Baud) {
     // Lines follow each other at once, so that only the pacing spaces them.
-    options_.paced = true;
-    options_.lineIntervalMs = 1;
+    m_options.paced = true;
+    m_options.lineIntervalMs = 1;
     StartSimulator();
     auto client = Connect();
     client->WakeUp();
@@ -396,50 +396,50 @@ TEST_F(SimulatorTest, PacedOutputKeepsTo9600Baud) {
 
 TEST_F(SimulatorTest, LinkPointsAtTheDeviceWhileRunningAndIsRemovedAfter) {
     const std::string dir = TempDir();
-    options_.linkPath = dir + "/reader";
-    ASSERT_EQ(symlink("/nonexistent", options_.linkPath.c_str()), 0);  // a stale link is replaced
+    m_options.linkPath = dir + "/reader";
+    ASSERT_EQ(symlink("/nonexistent", m_options.linkPath.c_str()), 0);  // a stale link is replaced
     StartSimulator();
     char target[256] = {};
-    ASSERT_GT(readlink(options_.linkPath.c_str(), target, sizeof target - 1), 0);
-    EXPECT_EQ(std::string(target), sim_->DevicePath());
+    ASSERT_GT(readlink(m_options.linkPath.c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(std::string(target), m_sim->DevicePath());
     {
-        PtyClient client(options_.linkPath);
+        PtyClient client(m_options.linkPath);
         ASSERT_TRUE(client.IsOpen());
-        EXPECT_EQ(Transact(client, "V\r\n"), options_.version);
+        EXPECT_EQ(Transact(client, "V\r\n"), m_options.version);
     }
-    sim_->Stop();
+    m_sim->Stop();
     struct stat st;
-    EXPECT_NE(lstat(options_.linkPath.c_str(), &st), 0);
+    EXPECT_NE(lstat(m_options.linkPath.c_str(), &st), 0);
     rmdir(dir.c_str());
 }
 
 TEST_F(SimulatorTest, LinkNeverReplacesARegularFile) {
     const std::string dir = TempDir();
-    options_.linkPath = dir + "/reader";
-    std::ofstream(options_.linkPath) << "keep me";
-    ReaderSimulator sim(options_);
+    m_options.linkPath = dir + "/reader";
+    std::ofstream(m_options.linkPath) << "keep me";
+    ReaderSimulator sim(m_options);
     std::string error;
     EXPECT_FALSE(sim.Start(&error));
-    EXPECT_NE(error.find(options_.linkPath), std::string::npos);
-    std::ifstream in(options_.linkPath);
+    EXPECT_NE(error.find(m_options.linkPath), std::string::npos);
+    std::ifstream in(m_options.linkPath);
     std::string content;
     std::getline(in, content);
     EXPECT_EQ(content, "keep me");
-    unlink(options_.linkPath.c_str());
+    unlink(m_options.linkPath.c_str());
     rmdir(dir.c_str());
 }
 
 TEST_F(SimulatorTest, LogHasATimestampedLineForEveryCommandAndMasksPasswords) {
     const std::string dir = TempDir();
-    options_.logPath = dir + "/commands.log";
+    m_options.logPath = dir + "/commands.log";
     StartSimulator();
     auto client = Connect();
     Transact(*client, std::string("L01") + kPassword1 + "\r\n");
     Transact(*client, "V\r\n");
-    ASSERT_TRUE(sim_->WaitForCommands(4, 2000));
-    sim_->Stop();
+    ASSERT_TRUE(m_sim->WaitForCommands(4, 2000));
+    m_sim->Stop();
 
-    std::ifstream in(options_.logPath);
+    std::ifstream in(m_options.logPath);
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str().find(kPassword1), std::string::npos) << text.str();
@@ -454,7 +454,7 @@ TEST_F(SimulatorTest, LogHasATimestampedLineForEveryCommandAndMasksPasswords) {
     }
     EXPECT_EQ(commands,
               (std::vector<std::string>{" ", "L01****************\\r\\n", " ", "V\\r\\n"}));
-    unlink(options_.logPath.c_str());
+    unlink(m_options.logPath.c_str());
     rmdir(dir.c_str());
 }
 

@@ -16,13 +16,13 @@ protected:
     // line, intervalMs apart.
     void AnswerWith(const std::string& command, const std::string& line, int count = 50,
                     double intervalMs = 5.0) {
-        auto previous = fake.onWrite;
-        fake.onWrite = [this, previous, command, line, count, intervalMs](const std::string& w) {
-            if (w == command) fake.StreamLines(line, count, 1.0, intervalMs);
+        auto previous = m_fake.onWrite;
+        m_fake.onWrite = [this, previous, command, line, count, intervalMs](const std::string& w) {
+            if (w == command) m_fake.StreamLines(line, count, 1.0, intervalMs);
             if (previous) previous(w);
         };
     }
 
-    FakeCommPlatform fake;
-    CORVA_RFIDCtrl control{fake};
+    FakeCommPlatform m_fake;
+    CORVA_RFIDCtrl m_control{m_fake};
 };

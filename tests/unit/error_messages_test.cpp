@@ -65,30 +65,30 @@ using ErrorMessageTest = ControlTest;
 
 TEST_F(ErrorMessageTest, NewControlSaysOkInBothLanguages) {
     HostString eng, ger;
-    control.GetErrorMsgEng(&eng);
-    control.GetErrorMsgGer(&ger);
+    m_control.GetErrorMsgEng(&eng);
+    m_control.GetErrorMsgGer(&ger);
     EXPECT_EQ(eng.Utf8(), "OK");
     EXPECT_EQ(ger.Utf8(), "OK");
 }
 
 TEST_F(ErrorMessageTest, MessagesDescribeTheLastTransactionAndNeverChangeIt) {
     // A read of an invalid page leaves 11 as the last error.
-    control.SetTagType(1);
+    m_control.SetTagType(1);
     HostString page;
-    ASSERT_EQ(control.ReadPageOnce(1, 16, &page), RFID_E_PAGE);
+    ASSERT_EQ(m_control.ReadPageOnce(1, 16, &page), RFID_E_PAGE);
     HostString eng("a longer text that must be replaced, not appended to"), ger;
-    control.GetErrorMsgEng(&eng);
-    control.GetErrorMsgGer(&ger);
-    control.GetErrorMsgEng(&eng);
+    m_control.GetErrorMsgEng(&eng);
+    m_control.GetErrorMsgGer(&ger);
+    m_control.GetErrorMsgEng(&eng);
     EXPECT_EQ(eng.Utf8(), "Invalid page");
     EXPECT_EQ(ger.Utf8(), "Ung\xC3\xBCltige Page");
-    EXPECT_EQ(control.LastError(), RFID_E_PAGE);
+    EXPECT_EQ(m_control.LastError(), RFID_E_PAGE);
 }
 
 TEST_F(ErrorMessageTest, GermanTextsArriveWithUmlautsAndSharpS) {
-    control.SetTagType(0);
-    ASSERT_EQ(control.Login(1, 2, "0123456789ABCDEF"), RFID_E_PWDNO);
+    m_control.SetTagType(0);
+    ASSERT_EQ(m_control.Login(1, 2, "0123456789ABCDEF"), RFID_E_PWDNO);
     HostString ger;
-    control.GetErrorMsgGer(&ger);
+    m_control.GetErrorMsgGer(&ger);
     EXPECT_EQ(ger.Utf8(), "Ung\xC3\xBCltige Pa\xC3\x9Fwortnummer (g\xC3\xBCltig: 0 oder 1)");
 }

@@ -6,10 +6,10 @@
 class GetVersionTest : public ControlTest {
 protected:
     short Ask(const std::string& reply) {
-        fake.onWrite = [this, reply](const std::string& w) {
-            if (w == "V\r\n") fake.FeedIn(reply, 2.0);
+        m_fake.onWrite = [this, reply](const std::string& w) {
+            if (w == "V\r\n") m_fake.FeedIn(reply, 2.0);
         };
-        return control.GetVersion(1, &manufacturer, &product, &version, &serial);
+        return m_control.GetVersion(1, &manufacturer, &product, &version, &serial);
     }
     bool Untouched() const {
         return manufacturer.Utf8() == "m" && product.Utf8() == "p" && version.Utf8() == "v" &&
@@ -24,11 +24,11 @@ TEST_F(GetVersionTest, SplitsTheVersionLineIntoItsFourFields) {
     EXPECT_EQ(product.Utf8(), "CD");
     EXPECT_EQ(version.Utf8(), "0102");
     EXPECT_EQ(serial.Utf8(), "1234");
-    ASSERT_EQ(fake.writes.size(), 2u);
-    EXPECT_EQ(fake.writes[0].bytes, " ");
-    EXPECT_EQ(fake.writes[1].bytes, "V\r\n");
-    EXPECT_EQ(fake.sleeps, std::vector<std::uint32_t>{250});
-    EXPECT_FALSE(fake.IsOpen());
+    ASSERT_EQ(m_fake.writes.size(), 2u);
+    EXPECT_EQ(m_fake.writes[0].bytes, " ");
+    EXPECT_EQ(m_fake.writes[1].bytes, "V\r\n");
+    EXPECT_EQ(m_fake.sleeps, std::vector<std::uint32_t>{250});
+    EXPECT_FALSE(m_fake.IsOpen());
 }
 
 TEST_F(GetVersionTest, FieldsAreHandedOnAsTheyCame) {
@@ -63,9 +63,9 @@ TEST_F(GetVersionTest, RepliesThatAreNoVersionLineLeaveTheStringsUntouched) {
 }
 
 TEST_F(GetVersionTest, AnUnopenablePortSendsNothing) {
-    fake.failOpen = true;
+    m_fake.failOpen = true;
     EXPECT_EQ(Ask("VABCD01021234\r\n"), RFID_E_PORTOPEN);
-    EXPECT_TRUE(fake.writes.empty());
+    EXPECT_TRUE(m_fake.writes.empty());
     EXPECT_TRUE(Untouched());
 }
 
@@ -92,10 +92,10 @@ TEST_F(ResetTest, SendsOnlyTheCommandAndIgnoresTheAnswer) {
 }
 
 TEST_F(ResetTest, FailuresOfOpenAndWrite) {
-    fake.failOpen = true;
-    EXPECT_EQ(control.Reset(1), RFID_E_PORTOPEN);
-    fake.failOpen = false;
-    fake.failWrites = true;
-    EXPECT_EQ(control.Reset(1), RFID_E_WRITE);
-    EXPECT_FALSE(fake.IsOpen());
+    m_fake.failOpen = true;
+    EXPECT_EQ(m_control.Reset(1), RFID_E_PORTOPEN);
+    m_fake.failOpen = false;
+    m_fake.failWrites = true;
+    EXPECT_EQ(m_control.Reset(1), RFID_E_WRITE);
+    EXPECT_FALSE(m_fake.IsOpen());
 }

@@ -10,7 +10,7 @@ TEST_F(LineProtocolTest, PageToHexWritesTwoUppercaseDigits) {
         {0, "00"}, {9, "09"}, {10, "0A"}, {15, "0F"}, {16, "10"}, {31, "1F"}, {255, "FF"}};
     for (const auto& c : cases) {
         char out[3] = {'#', '#', '#'};
-        control.PageToHex(c.first, out);
+        m_control.PageToHex(c.first, out);
         EXPECT_STREQ(out, c.second);
     }
 }
@@ -23,8 +23,8 @@ TEST_F(LineProtocolTest, ValidPagesFollowTheTagType) {
     const Case cases[] = {{0, -1, false}, {0, 0, true},   {0, 31, true}, {0, 32, false},
                           {1, 0, true},   {1, 15, true},  {1, 16, false}, {1, -32768, false}};
     for (const Case& c : cases) {
-        control.SetTagType(c.tagType);
-        EXPECT_EQ(control.IsValidPage(c.page) != FALSE, c.valid) << c.tagType << "/" << c.page;
+        m_control.SetTagType(c.tagType);
+        EXPECT_EQ(m_control.IsValidPage(c.page) != FALSE, c.valid) << c.tagType << "/" << c.page;
     }
 }
 
@@ -48,8 +48,8 @@ TEST_F(LineProtocolTest, DataLineNeedsLetterPageEchoAndSixteenDigits) {
         {1, "G0A0123456789ABCDEF", false},
     };
     for (const Case& c : cases) {
-        control.SetTagType(c.tagType);
-        EXPECT_EQ(control.IsValidDataLine(c.line.c_str(), "0A") != FALSE, c.valid) << c.line;
+        m_control.SetTagType(c.tagType);
+        EXPECT_EQ(m_control.IsValidDataLine(c.line.c_str(), "0A") != FALSE, c.valid) << c.line;
     }
 }
 
@@ -59,7 +59,7 @@ TEST_F(LineProtocolTest, HexDataIsExactlySixteenDigitsOfEitherCase) {
         {"", false}, {"0123456789ABCDEg", false}, {"0123456789ABCDE ", false},
         {"0123456789ABCDE\xE4", false}};
     for (const auto& c : cases) {
-        EXPECT_EQ(control.IsValidHexData(c.first) != FALSE, c.second) << c.first;
+        EXPECT_EQ(m_control.IsValidHexData(c.first) != FALSE, c.second) << c.first;
     }
 }
 
@@ -77,20 +77,20 @@ TEST(CommandLines, AreComposedInFull) {
 }
 
 TEST_F(LineProtocolTest, PreambleSendsTheWakeUpPausesAndDrains) {
-    ASSERT_EQ(control.OpenPort(1), RFID_OK);
-    fake.onWrite = [this](const std::string& w) {
-        if (w == " ") fake.FeedIn("?junk\r\n", 50.0, 1.0);  // the reader's answer, discarded
+    ASSERT_EQ(m_control.OpenPort(1), RFID_OK);
+    m_fake.onWrite = [this](const std::string& w) {
+        if (w == " ") m_fake.FeedIn("?junk\r\n", 50.0, 1.0);  // the reader's answer, discarded
     };
-    EXPECT_EQ(control.Preamble(kWakeUpPauseMs), RFID_OK);
-    EXPECT_EQ(fake.Written(), " ");
-    ASSERT_EQ(fake.sleeps.size(), 1u);
-    EXPECT_EQ(fake.sleeps[0], 200u);
-    EXPECT_EQ(fake.Pending(), 0u);
+    EXPECT_EQ(m_control.Preamble(kWakeUpPauseMs), RFID_OK);
+    EXPECT_EQ(m_fake.Written(), " ");
+    ASSERT_EQ(m_fake.sleeps.size(), 1u);
+    EXPECT_EQ(m_fake.sleeps[0], 200u);
+    EXPECT_EQ(m_fake.Pending(), 0u);
 }
 
 TEST_F(LineProtocolTest, PreambleStopsAtAFailedWakeUp) {
-    ASSERT_EQ(control.OpenPort(1), RFID_OK);
-    fake.failWrites = true;
-    EXPECT_EQ(control.Preamble(kWakeUpPauseMs), RFID_E_WRITE);
-    EXPECT_TRUE(fake.sleeps.empty());
+    ASSERT_EQ(m_control.OpenPort(1), RFID_OK);
+    m_fake.failWrites = true;
+    EXPECT_EQ(m_control.Preamble(kWakeUpPauseMs), RFID_E_WRITE);
+    EXPECT_TRUE(m_fake.sleeps.empty());
 }

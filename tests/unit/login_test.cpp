@@ -48,7 +48,7 @@ TEST_F(LoginTest, RepliesMapToTheirCodes) {
 }
 
 TEST_F(LoginTest, NoReplyIsAReadError) {
-    EXPECT_EQ(control.Login(1, 1, kPassword), RFID_E_READ);
+    EXPECT_EQ(m_control.Login(1, 1, kPassword), RFID_E_READ);
 }
 
 TEST_F(LoginTest, ArgumentChecksInOrderAndBeforeThePort) {

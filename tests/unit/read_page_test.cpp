@@ -21,28 +21,28 @@ class ReadPageTest : public ControlTest {
 protected:
     // The reader answers R020505 with these lines, then stays silent.
     void ReplyToRead(const std::vector<std::string>& lines) {
-        fake.onWrite = [this, lines](const std::string& w) {
-            if (w == "R020505\r\n") fake.FeedIn(Lines(lines), 1.0, 0.1);
+        m_fake.onWrite = [this, lines](const std::string& w) {
+            if (w == "R020505\r\n") m_fake.FeedIn(Lines(lines), 1.0, 0.1);
         };
     }
     bool StopStringSentLast() const {
-        return fake.writes.size() >= 3 && fake.writes.back().bytes == " ";
+        return m_fake.writes.size() >= 3 && m_fake.writes.back().bytes == " ";
     }
     HostString page{"keep"};
 };
 
 TEST_F(ReadPageTest, OnceReadsFiveEqualLinesAndHandsOnTheDigitsAsReceived) {
     ReplyToRead({kLine, kLine, kLine, kLine, kLine, kLine});
-    EXPECT_EQ(control.ReadPageOnce(1, 5, &page), RFID_OK);
+    EXPECT_EQ(m_control.ReadPageOnce(1, 5, &page), RFID_OK);
     EXPECT_EQ(page.Utf8(), kData);
-    EXPECT_EQ(control.LastError(), RFID_OK);
-    ASSERT_EQ(fake.writes.size(), 3u);
-    EXPECT_EQ(fake.writes[0].bytes, " ");
-    EXPECT_EQ(fake.writes[1].bytes, "R020505\r\n");
-    EXPECT_EQ(fake.writes[2].bytes, " ");
-    EXPECT_EQ(fake.sleeps, std::vector<std::uint32_t>{200});
-    EXPECT_EQ(fake.Pending(), kLine.size() + 2);  // the sixth line was never read
-    EXPECT_FALSE(fake.IsOpen());
+    EXPECT_EQ(m_control.LastError(), RFID_OK);
+    ASSERT_EQ(m_fake.writes.size(), 3u);
+    EXPECT_EQ(m_fake.writes[0].bytes, " ");
+    EXPECT_EQ(m_fake.writes[1].bytes, "R020505\r\n");
+    EXPECT_EQ(m_fake.writes[2].bytes, " ");
+    EXPECT_EQ(m_fake.sleeps, std::vector<std::uint32_t>{200});
+    EXPECT_EQ(m_fake.Pending(), kLine.size() + 2);  // the sixth line was never read
+    EXPECT_FALSE(m_fake.IsOpen());
 }
 
 TEST_F(ReadPageTest, OnceFailuresLeaveTheStringAndStillSendTheStopString) {
@@ -85,9 +85,9 @@ TEST_F(ReadPageTest, OnceFailuresLeaveTheStringAndStillSendTheStopString) {
 }
 
 TEST_F(ReadPageTest, EmptyLineIsCountedAndTheLineAfterItIsNotCompared) {
-    control.SetReadCount(3);
+    m_control.SetReadCount(3);
     ReplyToRead({kOther, "", kLine});
-    EXPECT_EQ(control.ReadPageOnce(1, 5, &page), RFID_E_NOTEQUAL);  // "" differs from kOther
+    EXPECT_EQ(m_control.ReadPageOnce(1, 5, &page), RFID_E_NOTEQUAL);  // "" differs from kOther
 
     FakeCommPlatform platform;
     CORVA_RFIDCtrl ctl(platform);
@@ -101,15 +101,15 @@ TEST_F(ReadPageTest, EmptyLineIsCountedAndTheLineAfterItIsNotCompared) {
 }
 
 TEST_F(ReadPageTest, InvalidPageSendsNothingAndEndsAContinuousReading) {
-    ASSERT_EQ(control.InitReader(1, 5, TRUE, 0), RFID_OK);
-    fake.writes.clear();
-    control.SetTagType(1);
-    EXPECT_EQ(control.ReadPageOnce(1, 16, &page), RFID_E_PAGE);
-    EXPECT_TRUE(fake.writes.empty());
-    EXPECT_EQ(fake.opens, 1);
-    EXPECT_FALSE(fake.IsOpen());
+    ASSERT_EQ(m_control.InitReader(1, 5, TRUE, 0), RFID_OK);
+    m_fake.writes.clear();
+    m_control.SetTagType(1);
+    EXPECT_EQ(m_control.ReadPageOnce(1, 16, &page), RFID_E_PAGE);
+    EXPECT_TRUE(m_fake.writes.empty());
+    EXPECT_EQ(m_fake.opens, 1);
+    EXPECT_FALSE(m_fake.IsOpen());
     EXPECT_EQ(page.Utf8(), "keep");
-    EXPECT_EQ(control.ReadPage(&page), RFID_E_NOHANDLE);
+    EXPECT_EQ(m_control.ReadPage(&page), RFID_E_NOHANDLE);
 }
 
 TEST_F(ReadPageTest, ReadCountBelowOneReadsExactlyOneLine) {
@@ -152,21 +152,21 @@ TEST_F(ReadPageTest, StepsBeforeTheCommandEndTheCallWithoutAStopString) {
 
 TEST_F(ReadPageTest, WaitCountsLinesOfFailedAttemptsTowardTheReadCount) {
     ReplyToRead({"N", kLine, kLine, kLine, kLine, kLine});
-    EXPECT_EQ(control.ReadPageWait(1, 5, &page, 0), RFID_OK);
+    EXPECT_EQ(m_control.ReadPageWait(1, 5, &page, 0), RFID_OK);
     EXPECT_EQ(page.Utf8(), kData);
-    EXPECT_EQ(fake.Pending(), kLine.size() + 2);  // done after the fourth data line
+    EXPECT_EQ(m_fake.Pending(), kLine.size() + 2);  // done after the fourth data line
 }
 
 TEST_F(ReadPageTest, WaitAcceptsASingleLineOnceTheCountIsReached) {
     ReplyToRead({"N", "N", "N", "N", "N", kLine, kOther});
-    EXPECT_EQ(control.ReadPageWait(1, 5, &page, 0), RFID_OK);
+    EXPECT_EQ(m_control.ReadPageWait(1, 5, &page, 0), RFID_OK);
     EXPECT_EQ(page.Utf8(), kData);
-    EXPECT_EQ(fake.Pending(), kOther.size() + 2);
+    EXPECT_EQ(m_fake.Pending(), kOther.size() + 2);
 }
 
 TEST_F(ReadPageTest, WaitWithNegativeLimitMakesOneAttemptAndTimesOut) {
     ReplyToRead({kLine, kLine, kLine, kLine, kLine});
-    EXPECT_EQ(control.ReadPageWait(1, 5, &page, -1), RFID_E_TIMEOUT);
+    EXPECT_EQ(m_control.ReadPageWait(1, 5, &page, -1), RFID_E_TIMEOUT);
     EXPECT_EQ(page.Utf8(), "keep");
     EXPECT_TRUE(StopStringSentLast());
 }
@@ -174,13 +174,13 @@ TEST_F(ReadPageTest, WaitWithNegativeLimitMakesOneAttemptAndTimesOut) {
 TEST_F(ReadPageTest, WaitTimesOutOnlyBetweenAttemptsAfterTheLimit) {
     AnswerWith("R020505\r\n", "N", 2000, 5.0);
     double commandAt = 0;
-    auto reader = fake.onWrite;
-    fake.onWrite = [&](const std::string& w) {
-        if (w == "R020505\r\n") commandAt = fake.NowMs();
+    auto reader = m_fake.onWrite;
+    m_fake.onWrite = [&](const std::string& w) {
+        if (w == "R020505\r\n") commandAt = m_fake.NowMs();
         reader(w);
     };
-    EXPECT_EQ(control.ReadPageWait(1, 5, &page, 3), RFID_E_TIMEOUT);
-    const double elapsed = fake.NowMs() - commandAt;
+    EXPECT_EQ(m_control.ReadPageWait(1, 5, &page, 3), RFID_E_TIMEOUT);
+    const double elapsed = m_fake.NowMs() - commandAt;
     EXPECT_GE(elapsed, 3000.0);
     EXPECT_LT(elapsed, 3000.0 + 10.0);  // at most one more line of "N"
     EXPECT_EQ(page.Utf8(), "keep");
@@ -189,7 +189,7 @@ TEST_F(ReadPageTest, WaitTimesOutOnlyBetweenAttemptsAfterTheLimit) {
 
 TEST_F(ReadPageTest, WaitWithOneSecondIsNotCutShortByACalendarSecond) {
     AnswerWith("R020505\r\n", kLine, 50, 5.0);
-    EXPECT_EQ(control.ReadPageWait(1, 5, &page, 1), RFID_OK);
+    EXPECT_EQ(m_control.ReadPageWait(1, 5, &page, 1), RFID_OK);
     EXPECT_EQ(page.Utf8(), kData);
 }
 
@@ -212,31 +212,31 @@ TEST_F(ReadPageTest, WaitWhoseSuccessfulAttemptEndsAfterTheLimitTimesOut) {
 }
 
 TEST_F(ReadPageTest, WaitRepeatsAttemptsUntilATagArrives) {
-    fake.onWrite = [this](const std::string& w) {
+    m_fake.onWrite = [this](const std::string& w) {
         if (w == "R020505\r\n") {
-            fake.StreamLines("N", 400, 1.0, 5.0);         // two seconds without a tag
-            fake.StreamLines(kLine, 20, 2005.0, 5.0);
+            m_fake.StreamLines("N", 400, 1.0, 5.0);         // two seconds without a tag
+            m_fake.StreamLines(kLine, 20, 2005.0, 5.0);
         }
     };
-    EXPECT_EQ(control.ReadPageWait(1, 5, &page, 0), RFID_OK);
+    EXPECT_EQ(m_control.ReadPageWait(1, 5, &page, 0), RFID_OK);
     EXPECT_EQ(page.Utf8(), kData);
 }
 
 TEST_F(ReadPageTest, WaitEndsAtOnceWhenTheDeviceVanishes) {
-    fake.onWrite = [this](const std::string& w) {
+    m_fake.onWrite = [this](const std::string& w) {
         if (w == "R020505\r\n") {
-            fake.StreamLines("N", 3, 1.0, 5.0);
-            fake.hangUpAtUs = fake.NowUs() + 30000;
+            m_fake.StreamLines("N", 3, 1.0, 5.0);
+            m_fake.hangUpAtUs = m_fake.NowUs() + 30000;
         }
     };
-    EXPECT_EQ(control.ReadPageWait(1, 5, &page, 0), RFID_E_READ);
+    EXPECT_EQ(m_control.ReadPageWait(1, 5, &page, 0), RFID_E_READ);
     EXPECT_EQ(page.Utf8(), "keep");
-    EXPECT_FALSE(fake.IsOpen());
+    EXPECT_FALSE(m_fake.IsOpen());
 }
 
 TEST_F(ReadPageTest, SuccessReplacesANullString) {
     ReplyToRead({kLine, kLine, kLine, kLine, kLine});
     HostString empty;
-    EXPECT_EQ(control.ReadPageOnce(1, 5, &empty), RFID_OK);
+    EXPECT_EQ(m_control.ReadPageOnce(1, 5, &empty), RFID_OK);
     EXPECT_EQ(empty.Utf8(), kData);
 }

@@ -5,20 +5,20 @@
 
 class SerialPortTest : public ControlTest {
 protected:
-    void Open() { ASSERT_EQ(control.OpenPort(1), RFID_OK); }
+    void Open() { ASSERT_EQ(m_control.OpenPort(1), RFID_OK); }
     short ReadLine(std::uint32_t capacity = CORVA_RFIDCtrl::kLineCapacity) {
         std::memset(line, '#', sizeof line);
-        return control.ReadLine(line, capacity);
+        return m_control.ReadLine(line, capacity);
     }
     char line[300];
 };
 
 TEST_F(SerialPortTest, OpenPortFormatsTheSettingsAndInstallsTheNormalRegime) {
     Open();
-    EXPECT_TRUE(control.HoldsPort());
-    EXPECT_EQ(fake.settingsTexts.back(), "COM1:9600,n,8,1");
-    ASSERT_EQ(fake.timeoutsSet.size(), 1u);
-    const CommTimeouts& t = fake.timeoutsSet[0];
+    EXPECT_TRUE(m_control.HoldsPort());
+    EXPECT_EQ(m_fake.settingsTexts.back(), "COM1:9600,n,8,1");
+    ASSERT_EQ(m_fake.timeoutsSet.size(), 1u);
+    const CommTimeouts& t = m_fake.timeoutsSet[0];
     EXPECT_EQ(t.ReadIntervalTimeout, kCommMaxDword);
     EXPECT_EQ(t.ReadTotalTimeoutMultiplier, kCommMaxDword);
     EXPECT_EQ(t.ReadTotalTimeoutConstant, 150u);
@@ -27,8 +27,8 @@ TEST_F(SerialPortTest, OpenPortFormatsTheSettingsAndInstallsTheNormalRegime) {
 }
 
 TEST_F(SerialPortTest, SettingsTextHoldsEveryPortNumber) {
-    control.OpenPort(-32768);
-    EXPECT_EQ(fake.settingsTexts.back(), "COM-32768:9600,n,8,1");
+    m_control.OpenPort(-32768);
+    EXPECT_EQ(m_fake.settingsTexts.back(), "COM-32768:9600,n,8,1");
 }
 
 TEST_F(SerialPortTest, EveryFailureOfOpenPortLeavesNoPortOpen) {
@@ -56,42 +56,42 @@ TEST_F(SerialPortTest, EveryFailureOfOpenPortLeavesNoPortOpen) {
 TEST_F(SerialPortTest, OpenPortWhileHoldingAPortClosesItFirst) {
     Open();
     Open();
-    EXPECT_EQ(fake.opens, 2);
-    EXPECT_EQ(fake.closes, 1);
+    EXPECT_EQ(m_fake.opens, 2);
+    EXPECT_EQ(m_fake.closes, 1);
     // A rejected settings text opens nothing and leaves the held port as it is.
-    fake.failBuildSettings = true;
-    EXPECT_EQ(control.OpenPort(1), RFID_E_PORTPARAMS);
-    EXPECT_TRUE(control.HoldsPort());
-    EXPECT_EQ(fake.closes, 1);
+    m_fake.failBuildSettings = true;
+    EXPECT_EQ(m_control.OpenPort(1), RFID_E_PORTPARAMS);
+    EXPECT_TRUE(m_control.HoldsPort());
+    EXPECT_EQ(m_fake.closes, 1);
 }
 
 TEST_F(SerialPortTest, ClosePortIsHarmlessWithoutAPort) {
-    control.ClosePort();
+    m_control.ClosePort();
     Open();
-    control.ClosePort();
-    control.ClosePort();
-    EXPECT_EQ(fake.closes, 1);
-    EXPECT_FALSE(control.HoldsPort());
+    m_control.ClosePort();
+    m_control.ClosePort();
+    EXPECT_EQ(m_fake.closes, 1);
+    EXPECT_FALSE(m_control.HoldsPort());
 }
 
 TEST_F(SerialPortTest, OperationsWithoutAPortReportNoHandle) {
     unsigned char b = 0;
-    EXPECT_EQ(control.WriteBytes("x", 1), RFID_E_NOHANDLE);
-    EXPECT_EQ(control.SendString("x"), RFID_E_NOHANDLE);
-    EXPECT_EQ(control.ReadByte(&b), RFID_E_NOHANDLE);
+    EXPECT_EQ(m_control.WriteBytes("x", 1), RFID_E_NOHANDLE);
+    EXPECT_EQ(m_control.SendString("x"), RFID_E_NOHANDLE);
+    EXPECT_EQ(m_control.ReadByte(&b), RFID_E_NOHANDLE);
     EXPECT_EQ(ReadLine(), RFID_E_NOHANDLE);
-    EXPECT_EQ(control.DrainInput(), RFID_E_PORTPARAMS);
-    EXPECT_TRUE(fake.writes.empty());
+    EXPECT_EQ(m_control.DrainInput(), RFID_E_PORTPARAMS);
+    EXPECT_TRUE(m_fake.writes.empty());
 }
 
 TEST_F(SerialPortTest, WritesGoOutWholeAndAFailedWriteKeepsThePortOpen) {
     Open();
-    EXPECT_EQ(control.SendString("R020505\r\n"), RFID_OK);
-    EXPECT_EQ(control.SendString(""), RFID_OK);
-    EXPECT_EQ(fake.Written(), "R020505\r\n");
-    fake.failWrites = true;
-    EXPECT_EQ(control.SendString("V\r\n"), RFID_E_WRITE);
-    EXPECT_TRUE(control.HoldsPort());
+    EXPECT_EQ(m_control.SendString("R020505\r\n"), RFID_OK);
+    EXPECT_EQ(m_control.SendString(""), RFID_OK);
+    EXPECT_EQ(m_fake.Written(), "R020505\r\n");
+    m_fake.failWrites = true;
+    EXPECT_EQ(m_control.SendString("V\r\n"), RFID_E_WRITE);
+    EXPECT_TRUE(m_control.HoldsPort());
 }
 
 TEST_F(SerialPortTest, ReadLineFraming) {
@@ -132,10 +132,10 @@ TEST_F(SerialPortTest, ReadLineFraming) {
 
 TEST_F(SerialPortTest, OverflowDropsTheByteAndLeavesTheRestUnread) {
     Open();
-    fake.FeedIn("ABCDEFGHIJKLMN\r\nnext\r\n");
+    m_fake.FeedIn("ABCDEFGHIJKLMN\r\nnext\r\n");
     EXPECT_EQ(ReadLine(13), RFID_E_BUFFER);
     unsigned char b = 0;
-    ASSERT_EQ(control.ReadByte(&b), RFID_OK);
+    ASSERT_EQ(m_control.ReadByte(&b), RFID_OK);
     EXPECT_EQ(b, '\n');
     EXPECT_EQ(ReadLine(), RFID_OK);
     EXPECT_STREQ(line, "next");
@@ -143,17 +143,17 @@ TEST_F(SerialPortTest, OverflowDropsTheByteAndLeavesTheRestUnread) {
 
 TEST_F(SerialPortTest, ReadLineConsumesNothingAfterItsLf) {
     Open();
-    fake.FeedIn("G05\r\nrest");
+    m_fake.FeedIn("G05\r\nrest");
     ASSERT_EQ(ReadLine(), RFID_OK);
-    EXPECT_EQ(fake.Pending(), 4u);
+    EXPECT_EQ(m_fake.Pending(), 4u);
 }
 
 TEST_F(SerialPortTest, NormalRegimeWaits150msPerByte) {
     Open();
-    fake.FeedIn("AB", 0.0);
-    fake.FeedIn("C\r\n", 151.0);
+    m_fake.FeedIn("AB", 0.0);
+    m_fake.FeedIn("C\r\n", 151.0);
     EXPECT_EQ(ReadLine(), RFID_E_READ);  // C comes 151 ms after B
-    EXPECT_EQ(fake.Pending(), 3u);
+    EXPECT_EQ(m_fake.Pending(), 3u);
 
     FakeCommPlatform platform;
     CORVA_RFIDCtrl ctl(platform);
@@ -169,58 +169,58 @@ TEST_F(SerialPortTest, NormalRegimeWaits150msPerByte) {
 
 TEST_F(SerialPortTest, ALineThatStopsHalfwayFailsAfterOneTimeout) {
     Open();
-    fake.FeedIn("G05AB");
-    const double start = fake.NowMs();
+    m_fake.FeedIn("G05AB");
+    const double start = m_fake.NowMs();
     EXPECT_EQ(ReadLine(), RFID_E_READ);
-    EXPECT_NEAR(fake.NowMs() - start, 150.0, 0.01);
-    EXPECT_TRUE(control.HoldsPort());
-    EXPECT_FALSE(control.PortLost());
+    EXPECT_NEAR(m_fake.NowMs() - start, 150.0, 0.01);
+    EXPECT_TRUE(m_control.HoldsPort());
+    EXPECT_FALSE(m_control.PortLost());
 }
 
 TEST_F(SerialPortTest, AVanishedDeviceIsAFailedReadAtOnceAndIsRemembered) {
     Open();
-    fake.FeedIn("G0");
-    fake.hangUpAtUs = fake.NowUs() + 2000;
-    const double start = fake.NowMs();
+    m_fake.FeedIn("G0");
+    m_fake.hangUpAtUs = m_fake.NowUs() + 2000;
+    const double start = m_fake.NowMs();
     EXPECT_EQ(ReadLine(), RFID_E_READ);
-    EXPECT_LT(fake.NowMs() - start, 10.0);
-    EXPECT_TRUE(control.PortLost());
+    EXPECT_LT(m_fake.NowMs() - start, 10.0);
+    EXPECT_TRUE(m_control.PortLost());
     Open();
-    EXPECT_FALSE(control.PortLost());
+    EXPECT_FALSE(m_control.PortLost());
 }
 
 TEST_F(SerialPortTest, DrainOnASilentLineTakes12msAndRestoresTheNormalRegime) {
     Open();
-    const double start = fake.NowMs();
-    EXPECT_EQ(control.DrainInput(), RFID_OK);
-    EXPECT_NEAR(fake.NowMs() - start, 12.0, 0.01);
-    ASSERT_EQ(fake.timeoutsSet.size(), 3u);
-    EXPECT_EQ(fake.timeoutsSet[1].ReadTotalTimeoutConstant, 12u);
-    EXPECT_EQ(fake.timeoutsSet[1].WriteTotalTimeoutConstant, 0u);
-    EXPECT_EQ(fake.timeoutsSet[2].ReadTotalTimeoutConstant, 150u);
+    const double start = m_fake.NowMs();
+    EXPECT_EQ(m_control.DrainInput(), RFID_OK);
+    EXPECT_NEAR(m_fake.NowMs() - start, 12.0, 0.01);
+    ASSERT_EQ(m_fake.timeoutsSet.size(), 3u);
+    EXPECT_EQ(m_fake.timeoutsSet[1].ReadTotalTimeoutConstant, 12u);
+    EXPECT_EQ(m_fake.timeoutsSet[1].WriteTotalTimeoutConstant, 0u);
+    EXPECT_EQ(m_fake.timeoutsSet[2].ReadTotalTimeoutConstant, 150u);
     // The next read waits the normal 150 ms again.
     unsigned char b = 0;
-    const double before = fake.NowMs();
-    EXPECT_EQ(control.ReadByte(&b), RFID_E_READ);
-    EXPECT_NEAR(fake.NowMs() - before, 150.0, 0.01);
+    const double before = m_fake.NowMs();
+    EXPECT_EQ(m_control.ReadByte(&b), RFID_E_READ);
+    EXPECT_NEAR(m_fake.NowMs() - before, 150.0, 0.01);
 }
 
 TEST_F(SerialPortTest, DrainDiscardsInputThatKeepsComingWithShortGaps) {
     Open();
-    fake.FeedIn(std::string(40, 'x'), 0.0, 10.0);  // 40 bytes, 10 ms apart
-    fake.FeedIn("late", 390.0 + 13.0);               // after a 13 ms gap
-    EXPECT_EQ(control.DrainInput(), RFID_OK);
-    EXPECT_EQ(fake.Pending(), 4u);
+    m_fake.FeedIn(std::string(40, 'x'), 0.0, 10.0);  // 40 bytes, 10 ms apart
+    m_fake.FeedIn("late", 390.0 + 13.0);               // after a 13 ms gap
+    EXPECT_EQ(m_control.DrainInput(), RFID_OK);
+    EXPECT_EQ(m_fake.Pending(), 4u);
 }
 
 TEST_F(SerialPortTest, DrainGivesUpAfterOneSecondOfContinuousInput) {
     Open();
-    fake.FeedIn(std::string(1000, 'x'), 0.0, 5.0);  // five seconds of input
-    const double start = fake.NowMs();
-    EXPECT_EQ(control.DrainInput(), RFID_OK);
-    EXPECT_NEAR(fake.NowMs() - start, 1000.0, 10.0);
-    EXPECT_GT(fake.Pending(), 0u);
-    EXPECT_EQ(fake.timeoutsSet.back().ReadTotalTimeoutConstant, 150u);
+    m_fake.FeedIn(std::string(1000, 'x'), 0.0, 5.0);  // five seconds of input
+    const double start = m_fake.NowMs();
+    EXPECT_EQ(m_control.DrainInput(), RFID_OK);
+    EXPECT_NEAR(m_fake.NowMs() - start, 1000.0, 10.0);
+    EXPECT_GT(m_fake.Pending(), 0u);
+    EXPECT_EQ(m_fake.timeoutsSet.back().ReadTotalTimeoutConstant, 150u);
 }
 
 TEST_F(SerialPortTest, DrainThatCannotSetItsRegimeClosesThePort) {

@@ -12,26 +12,26 @@ class WritePageTest : public ControlTest {
 protected:
     // A reader that answers "W" with writeReply and then echoes stored data.
     void Reader(const std::string& writeReply, const std::string& storedLine) {
-        fake.onWrite = [this, writeReply, storedLine](const std::string& w) {
-            if (w[0] == 'W') fake.FeedIn(writeReply + "\r\n", 100.0);
-            if (w == "R020303\r\n") fake.StreamLines(storedLine, 10, 1.0, 5.0);
-            if (w == " ") fake.ClearInput();
+        m_fake.onWrite = [this, writeReply, storedLine](const std::string& w) {
+            if (w[0] == 'W') m_fake.FeedIn(writeReply + "\r\n", 100.0);
+            if (w == "R020303\r\n") m_fake.StreamLines(storedLine, 10, 1.0, 5.0);
+            if (w == " ") m_fake.ClearInput();
         };
     }
 };
 
 TEST_F(WritePageTest, WritesThenVerifiesWithAReadOfItsOwn) {
     Reader("W", "G03" + kData);
-    EXPECT_EQ(control.WritePage(1, 3, kData.c_str()), RFID_OK);
-    ASSERT_EQ(fake.writes.size(), 5u);
-    EXPECT_EQ(fake.writes[0].bytes, " ");
-    EXPECT_EQ(fake.writes[1].bytes, "W03" + kData + "\r\n");
-    EXPECT_EQ(fake.writes[2].bytes, " ");
-    EXPECT_EQ(fake.writes[3].bytes, "R020303\r\n");
-    EXPECT_EQ(fake.writes[4].bytes, " ");
-    EXPECT_EQ(fake.sleeps, (std::vector<std::uint32_t>{200, 250, 200}));
-    EXPECT_EQ(fake.opens, 2);
-    EXPECT_FALSE(fake.IsOpen());
+    EXPECT_EQ(m_control.WritePage(1, 3, kData.c_str()), RFID_OK);
+    ASSERT_EQ(m_fake.writes.size(), 5u);
+    EXPECT_EQ(m_fake.writes[0].bytes, " ");
+    EXPECT_EQ(m_fake.writes[1].bytes, "W03" + kData + "\r\n");
+    EXPECT_EQ(m_fake.writes[2].bytes, " ");
+    EXPECT_EQ(m_fake.writes[3].bytes, "R020303\r\n");
+    EXPECT_EQ(m_fake.writes[4].bytes, " ");
+    EXPECT_EQ(m_fake.sleeps, (std::vector<std::uint32_t>{200, 250, 200}));
+    EXPECT_EQ(m_fake.opens, 2);
+    EXPECT_FALSE(m_fake.IsOpen());
 }
 
 TEST_F(WritePageTest, DataCaseGoesOutAsGivenAndIsComparedInUpperCase) {
@@ -91,18 +91,18 @@ TEST_F(WritePageTest, RepliesToTheWriteCommand) {
 }
 
 TEST_F(WritePageTest, NoReplyIsAReadError) {
-    EXPECT_EQ(control.WritePage(1, 3, kData.c_str()), RFID_E_READ);
-    EXPECT_FALSE(fake.IsOpen());
+    EXPECT_EQ(m_control.WritePage(1, 3, kData.c_str()), RFID_E_READ);
+    EXPECT_FALSE(m_fake.IsOpen());
 }
 
 TEST_F(WritePageTest, VerifyingReadFailuresPassUnchanged) {
-    fake.onWrite = [this](const std::string& w) {
-        if (w[0] == 'W') fake.FeedIn("W\r\n", 100.0);
+    m_fake.onWrite = [this](const std::string& w) {
+        if (w[0] == 'W') m_fake.FeedIn("W\r\n", 100.0);
         if (w == "R020303\r\n") {
-            fake.FeedIn("G03" + kData + "\r\nG03" + kData + "\r\nG03FFFFFFFFFFFFFFFF\r\n", 1.0);
+            m_fake.FeedIn("G03" + kData + "\r\nG03" + kData + "\r\nG03FFFFFFFFFFFFFFFF\r\n", 1.0);
         }
     };
-    EXPECT_EQ(control.WritePage(1, 3, kData.c_str()), RFID_E_NOTEQUAL);
+    EXPECT_EQ(m_control.WritePage(1, 3, kData.c_str()), RFID_E_NOTEQUAL);
 }
 
 TEST_F(WritePageTest, ArgumentChecksComeBeforeThePort) {
@@ -127,9 +127,9 @@ TEST_F(WritePageTest, ArgumentChecksComeBeforeThePort) {
 }
 
 TEST_F(WritePageTest, ARejectedWriteEndsAContinuousReading) {
-    ASSERT_EQ(control.InitReader(1, 5, TRUE, 0), RFID_OK);
-    EXPECT_EQ(control.WritePage(1, 99, kData.c_str()), RFID_E_PAGE);
-    EXPECT_FALSE(fake.IsOpen());
+    ASSERT_EQ(m_control.InitReader(1, 5, TRUE, 0), RFID_OK);
+    EXPECT_EQ(m_control.WritePage(1, 99, kData.c_str()), RFID_E_PAGE);
+    EXPECT_FALSE(m_fake.IsOpen());
     HostString page;
-    EXPECT_EQ(control.ReadPage(&page), RFID_E_NOHANDLE);
+    EXPECT_EQ(m_control.ReadPage(&page), RFID_E_NOHANDLE);
 }

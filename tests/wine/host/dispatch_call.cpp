@@ -3,8 +3,8 @@
 namespace wt {
 
 Args::~Args() {
-    for (size_t i = 0; i < list_.size(); ++i) {
-        if (owned_[i]) VariantClear(&list_[i]);
+    for (size_t i = 0; i < m_list.size(); ++i) {
+        if (m_owned[i]) VariantClear(&m_list[i]);
     }
 }
 
@@ -38,7 +38,7 @@ Args& Args::Bstr(const wchar_t* text) {
     v.vt = VT_BSTR;
     v.bstrVal = SysAllocString(text);
     Raw(v);
-    owned_.back() = true;
+    m_owned.back() = true;
     return *this;
 }
 
@@ -67,14 +67,14 @@ Args& Args::RefI4(long* target) {
 }
 
 Args& Args::Raw(const VARIANT& value) {
-    list_.push_back(value);
-    owned_.push_back(false);
+    m_list.push_back(value);
+    m_owned.push_back(false);
     return *this;
 }
 
 std::vector<VARIANT>& Args::Reversed() {
-    reversed_.assign(list_.rbegin(), list_.rend());
-    return reversed_;
+    m_reversed.assign(m_list.rbegin(), m_list.rend());
+    return m_reversed;
 }
 
 void Call(IDispatch* object, DISPID dispid, Args& args, CallResult* out, WORD flags,

@@ -28,12 +28,12 @@ public:
     Args& Raw(const VARIANT& value);  // taken as it is (not freed)
 
     std::vector<VARIANT>& Reversed();
-    unsigned Count() const { return static_cast<unsigned>(list_.size()); }
+    unsigned Count() const { return static_cast<unsigned>(m_list.size()); }
 
 private:
-    std::vector<VARIANT> list_;
-    std::vector<VARIANT> reversed_;
-    std::vector<bool> owned_;
+    std::vector<VARIANT> m_list;
+    std::vector<VARIANT> m_reversed;
+    std::vector<bool> m_owned;
 };
 
 struct CallResult {

@@ -336,9 +336,9 @@ void CheckAboutBox(IDispatch* ctl) {
 // A minimal event sink, as a host that sinks the (empty) event interface hands it over.
 class Sink : public IDispatch {
 public:
-    explicit Sink(const IID& events) : events_(events) {}
+    explicit Sink(const IID& events) : m_events(events) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == events_) {
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == m_events) {
             *out = static_cast<IDispatch*>(this);
             AddRef();
             return S_OK;
@@ -346,8 +346,8 @@ public:
         *out = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override { return --refs_; }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
+    ULONG STDMETHODCALLTYPE Release() override { return --m_refs; }
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override {
         *n = 0;
         return S_OK;
@@ -360,11 +360,11 @@ public:
                                      EXCEPINFO*, UINT*) override {
         return S_OK;
     }
-    ULONG refs() const { return refs_; }
+    ULONG refs() const { return m_refs; }
 
 private:
-    IID events_;
-    ULONG refs_ = 1;
+    IID m_events;
+    ULONG m_refs = 1;
 };
 
 void CheckOleInterfaces(IDispatch* ctl, const CLSID& clsid) {
