@@ -26,13 +26,13 @@
 //
 // Run: build/native/bin/orva-rfid-bench [--benchmark_filter=REGEX]
 // Names: Transaction/<method>, Wire/<method>, Parallel/ReadPageOnce/32.
-#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -44,9 +44,9 @@
 #include <vector>
 
 #include "control/ORVA_RFIDCtrl.h"
-#include "serial/comm_posix.h"
-#include "framework/framework.h"
 #include "framework/common/host_string.h"
+#include "framework/framework.h"
+#include "serial/comm_posix.h"
 #include "simulator/reader_simulator.h"
 
 namespace {

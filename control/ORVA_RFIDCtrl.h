@@ -9,12 +9,12 @@
 
 #include <cstdint>
 
-#include "serial/comm_platform.h"
 #include "control/error_codes.h"
 #include "framework/framework.h"
+#include "serial/comm_platform.h"
 
 class CORVA_RFIDCtrl : public COleControl {
-public:
+  public:
     // Capacity of a reply line (characters before CR LF) and of the version reply.
     static constexpr std::uint32_t kLineCapacity = 255;
     static constexpr std::uint32_t kVersionCapacity = 13;
@@ -37,8 +37,8 @@ public:
     short ReadPageOnce(short sPort, short sPage, BSTR* lpszPage);
     short WritePage(short sPort, short sPage, const char* lpszPage);
     short Login(short sPort, short bNo, const char* lpszPassword);
-    short GetVersion(short sPort, BSTR* lpszManufacturer, BSTR* lpszProductNo,
-                     BSTR* lpszVersionNo, BSTR* lpszSerialNo);
+    short GetVersion(short sPort, BSTR* lpszManufacturer, BSTR* lpszProductNo, BSTR* lpszVersionNo,
+                     BSTR* lpszSerialNo);
     short Reset(short sPort);
     void GetErrorMsgEng(BSTR* lpszMessage);
     void GetErrorMsgGer(BSTR* lpszMessage);
@@ -76,7 +76,7 @@ public:
 
     DECLARE_OLECONTROL_HOOKS()
 
-private:
+  private:
     short SetError(short code) { return m_sError = code; }
     short ReadAttempt(const char* pageHex, int* lineCount, char* lpszData);
 

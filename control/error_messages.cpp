@@ -21,7 +21,9 @@ const ErrorEntry kErrors[kRfidLastCode + 1] = {
     {"RFID_E_NOTAG", "No Tag availabel", "Kein Tag vorhanden"},
     {"RFID_E_WRITEFAILED", "Writing data failed", "Schreiben der Daten ist fehlgeschlagen"},
     {"RFID_E_FORMAT", "Incorrect data format", "Ung\xFCltiges Format der Daten"},
-    {"RFID_E_PORTOPEN", "Port not opened", "Schnittstelle konnte nicht ge\xF6" "ffnet werden"},
+    {"RFID_E_PORTOPEN", "Port not opened",
+     "Schnittstelle konnte nicht ge\xF6"
+     "ffnet werden"},
     {"RFID_E_PAGE", "Invalid page", "Ung\xFCltige Page"},
     {"RFID_E_READ", "Error reading data", "Fehler beim Lesen der Daten"},
     {"RFID_E_WRITE", "Error writing data", "Fehler beim Schreiben der Daten"},

@@ -6,7 +6,7 @@
 #include "framework/win32/control_module.h"
 
 class CORVA_RFIDApp : public COleControlModule {
-public:
+  public:
     BOOL InitInstance() override;
     int ExitInstance() override;
 };

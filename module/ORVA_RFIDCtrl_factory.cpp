@@ -2,12 +2,13 @@
 // factory, which also writes and removes the control's registration.
 #include "control/ORVA_RFIDCtrl.h"
 #include "control/win32/ORVA_RFID_ids.h"
+#include "control/win32/resource.h"
 #include "framework/win32/class_factory.h"
 #include "framework/win32/control_module.h"
 #include "framework/win32/registration.h"
-#include "control/win32/resource.h"
 
-const CRuntimeClass CORVA_RFIDCtrl::kRuntimeClass = {"CORVA_RFIDCtrl", &CORVA_RFIDCtrl::CreateObject};
+const CRuntimeClass CORVA_RFIDCtrl::kRuntimeClass = {"CORVA_RFIDCtrl",
+                                                     &CORVA_RFIDCtrl::CreateObject};
 
 // The new control knows its dispatch and event interfaces before anyone
 // holds it.
@@ -20,15 +21,17 @@ CComTarget* CORVA_RFIDCtrl::CreateObject() {
 namespace {
 
 class CORVA_RFIDCtrlFactory : public COleObjectFactory {
-public:
+  public:
     CORVA_RFIDCtrlFactory()
-        : COleObjectFactory(CLSID_ORVA_RFID, &CORVA_RFIDCtrl::kRuntimeClass, FALSE, kControlProgID) {}
+        : COleObjectFactory(CLSID_ORVA_RFID, &CORVA_RFIDCtrl::kRuntimeClass, FALSE,
+                            kControlProgID) {}
 
     BOOL UpdateRegistry(BOOL bRegister) override {
         if (!bRegister) return UnregisterComClass(CLSID_ORVA_RFID, kControlProgID);
-        return RegisterControlClass(ModuleInstance(), CLSID_ORVA_RFID, kControlProgID, IDS_ORVA_RFID,
-                                    IDB_ORVA_RFID, kRegApartmentThreading, kControlMiscStatus,
-                                    LIBID_ORVA_RFIDLib, kTypeLibMajor, kTypeLibMinor);
+        return RegisterControlClass(ModuleInstance(), CLSID_ORVA_RFID, kControlProgID,
+                                    IDS_ORVA_RFID, IDB_ORVA_RFID, kRegApartmentThreading,
+                                    kControlMiscStatus, LIBID_ORVA_RFIDLib, kTypeLibMajor,
+                                    kTypeLibMinor);
     }
 };
 

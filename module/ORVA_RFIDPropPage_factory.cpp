@@ -1,24 +1,25 @@
 // The class factory of the property page, which also writes and removes the
 // page's registration. The page's ProgID names the factory only; the page's
 // registration does not write it.
-#include "module/ORVA_RFIDPropPage.h"
 #include "control/win32/ORVA_RFID_ids.h"
+#include "control/win32/resource.h"
 #include "framework/win32/class_factory.h"
 #include "framework/win32/control_module.h"
 #include "framework/win32/registration.h"
-#include "control/win32/resource.h"
+#include "module/ORVA_RFIDPropPage.h"
 
 namespace {
 
 class CORVA_RFIDPropPageFactory : public COleObjectFactory {
-public:
+  public:
     CORVA_RFIDPropPageFactory()
         : COleObjectFactory(CLSID_ORVA_RFIDPropPage, &CORVA_RFIDPropPage::kRuntimeClass, FALSE,
                             kPropPageProgID) {}
 
     BOOL UpdateRegistry(BOOL bRegister) override {
         if (!bRegister) return UnregisterComClass(CLSID_ORVA_RFIDPropPage, nullptr);
-        return RegisterPropertyPageClass(ModuleInstance(), CLSID_ORVA_RFIDPropPage, IDS_ORVA_RFID_PPG);
+        return RegisterPropertyPageClass(ModuleInstance(), CLSID_ORVA_RFIDPropPage,
+                                         IDS_ORVA_RFID_PPG);
     }
 };
 

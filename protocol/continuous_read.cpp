@@ -3,8 +3,8 @@
 // closes the port.
 #include <cstring>
 
-#include "protocol/line_protocol.h"
 #include "control/ORVA_RFIDCtrl.h"
+#include "protocol/line_protocol.h"
 
 short CORVA_RFIDCtrl::InitReader(short sPort, short sPage, BOOL bOnlyDifferent, short sPause) {
     // Settings and history are taken before any check and stand also when

@@ -14,7 +14,8 @@ void ComposeWriteCommand(char (&out)[kCommandBufferSize], const char* pageHex, c
     std::snprintf(out, sizeof out, "W%s%s\r\n", pageHex, data);
 }
 
-void ComposeLoginCommand(char (&out)[kCommandBufferSize], const char* numberHex, const char* password) {
+void ComposeLoginCommand(char (&out)[kCommandBufferSize], const char* numberHex,
+                         const char* password) {
     std::snprintf(out, sizeof out, "L%s%s\r\n", numberHex, password);
 }
 

@@ -26,7 +26,7 @@ constexpr const char* kReplyLoggedIn = "L";
 constexpr const char* kReplyWritten = "W";
 
 // Lengths of the replies with a fixed form.
-constexpr std::size_t kDataLineLength = 19;   // letter, page field, 16 digits
+constexpr std::size_t kDataLineLength = 19;  // letter, page field, 16 digits
 constexpr std::size_t kDataFieldLength = 16;
 constexpr std::size_t kVersionLineLength = 13;
 
@@ -38,7 +38,8 @@ void ComposePageCommand(char (&out)[kCommandBufferSize], const char* command, co
 // "W", the page field, the 16 data digits as given, CR LF.
 void ComposeWriteCommand(char (&out)[kCommandBufferSize], const char* pageHex, const char* data);
 // "L", the password-number field, the 16 password digits as given, CR LF.
-void ComposeLoginCommand(char (&out)[kCommandBufferSize], const char* numberHex, const char* password);
+void ComposeLoginCommand(char (&out)[kCommandBufferSize], const char* numberHex,
+                         const char* password);
 
 // The digit test: 0-9, A-F, a-f; nothing else, bytes above 0x7F included.
 bool IsHexDigit(char c);

@@ -10,7 +10,8 @@ namespace {
 // Digits compared in upper case on both sides: a reader may echo lower case.
 bool SameDigits(const char* a, const char* b, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i]))) {
             return false;
         }
     }
@@ -37,7 +38,8 @@ short CORVA_RFIDCtrl::WritePage(short sPort, short sPage, const char* lpszPage) 
     char reply[kLineCapacity + 1];
     if (SetError(ReadLine(reply, kLineCapacity)) != RFID_OK) return m_sError;
     if (SameLine(reply, kReplyFailed)) return SetError(RFID_E_WRITEFAILED);
-    if (!SameLine(reply, kReplyWritten) && !SameLine(reply, kReplyNoTag)) return SetError(RFID_E_WRITE);
+    if (!SameLine(reply, kReplyWritten) && !SameLine(reply, kReplyNoTag))
+        return SetError(RFID_E_WRITE);
 
     ClosePort();
     char readBack[kLineCapacity + 1] = "";

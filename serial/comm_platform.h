@@ -26,7 +26,7 @@ struct CommTimeouts {
 constexpr std::uint32_t kCommMaxDword = 0xFFFFFFFFu;
 
 class CommPlatform {
-public:
+  public:
     virtual ~CommPlatform() = default;
 
     // Parses "COMn:9600,n,8,1" into settings that start out zeroed; false when
@@ -41,7 +41,8 @@ public:
     // when the read call failed (on POSIX: the device is gone); true with
     // *got == 0 when nothing arrived in time.
     virtual bool Read(HANDLE port, void* buffer, std::uint32_t count, std::uint32_t* got) = 0;
-    virtual bool Write(HANDLE port, const void* bytes, std::uint32_t count, std::uint32_t* written) = 0;
+    virtual bool Write(HANDLE port, const void* bytes, std::uint32_t count,
+                       std::uint32_t* written) = 0;
     virtual void Close(HANDLE port) = 0;
 
     virtual void SleepMs(std::uint32_t ms) = 0;

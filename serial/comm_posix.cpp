@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,6 +10,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <thread>
 
 namespace {
@@ -27,18 +27,30 @@ PosixPort* Port(HANDLE handle) { return static_cast<PosixPort*>(handle); }
 
 speed_t SpeedFor(long baud) {
     switch (baud) {
-        case 110: return B110;
-        case 300: return B300;
-        case 600: return B600;
-        case 1200: return B1200;
-        case 2400: return B2400;
-        case 4800: return B4800;
-        case 9600: return B9600;
-        case 19200: return B19200;
-        case 38400: return B38400;
-        case 57600: return B57600;
-        case 115200: return B115200;
-        default: return B0;
+        case 110:
+            return B110;
+        case 300:
+            return B300;
+        case 600:
+            return B600;
+        case 1200:
+            return B1200;
+        case 2400:
+            return B2400;
+        case 4800:
+            return B4800;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        default:
+            return B0;
     }
 }
 
@@ -125,10 +137,18 @@ bool PosixCommPlatform::ApplySettings(HANDLE port, const CommSettings& settings)
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_iflag &= ~(IXON | IXOFF | IXANY);
     switch (parsed.dataBits) {
-        case 5: tio.c_cflag |= CS5; break;
-        case 6: tio.c_cflag |= CS6; break;
-        case 7: tio.c_cflag |= CS7; break;
-        default: tio.c_cflag |= CS8; break;
+        case 5:
+            tio.c_cflag |= CS5;
+            break;
+        case 6:
+            tio.c_cflag |= CS6;
+            break;
+        case 7:
+            tio.c_cflag |= CS7;
+            break;
+        default:
+            tio.c_cflag |= CS8;
+            break;
     }
     if (parsed.parity == 'e') tio.c_cflag |= PARENB;
     if (parsed.parity == 'o') tio.c_cflag |= PARENB | PARODD;
@@ -181,9 +201,11 @@ bool PosixCommPlatform::Write(HANDLE port, const void* bytes, std::uint32_t coun
     if (port == INVALID_HANDLE_VALUE) return false;
     const int fd = Port(port)->fd;
     const CommTimeouts timeouts = Port(port)->timeouts;
-    const bool limited = timeouts.WriteTotalTimeoutMultiplier != 0 || timeouts.WriteTotalTimeoutConstant != 0;
-    const std::int64_t deadline = NowMs() + static_cast<std::int64_t>(timeouts.WriteTotalTimeoutMultiplier) * count +
-                                  timeouts.WriteTotalTimeoutConstant;
+    const bool limited =
+        timeouts.WriteTotalTimeoutMultiplier != 0 || timeouts.WriteTotalTimeoutConstant != 0;
+    const std::int64_t deadline =
+        NowMs() + static_cast<std::int64_t>(timeouts.WriteTotalTimeoutMultiplier) * count +
+        timeouts.WriteTotalTimeoutConstant;
     const char* p = static_cast<const char*>(bytes);
     std::uint32_t left = count;
     while (left > 0) {

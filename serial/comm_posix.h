@@ -8,7 +8,7 @@
 #include "serial/comm_platform.h"
 
 class PosixCommPlatform : public CommPlatform {
-public:
+  public:
     // Port n opens /dev/ttyS{n-1} unless it was mapped to another device
     // (a USB adapter, a /dev/serial/by-id link, a pseudo-terminal).
     void MapPort(short port, std::string devicePath);
@@ -19,12 +19,13 @@ public:
     bool ApplySettings(HANDLE port, const CommSettings& settings) override;
     bool SetTimeouts(HANDLE port, const CommTimeouts& timeouts) override;
     bool Read(HANDLE port, void* buffer, std::uint32_t count, std::uint32_t* got) override;
-    bool Write(HANDLE port, const void* bytes, std::uint32_t count, std::uint32_t* written) override;
+    bool Write(HANDLE port, const void* bytes, std::uint32_t count,
+               std::uint32_t* written) override;
     void Close(HANDLE port) override;
     void SleepMs(std::uint32_t ms) override;
     std::int64_t MonotonicMs() override;
 
-private:
+  private:
     mutable std::mutex m_mutex;  // guards the port map: one platform may serve many controls
     std::map<short, std::string> m_paths;
 };

@@ -7,7 +7,7 @@
 namespace {
 
 class Win32CommPlatform : public CommPlatform {
-public:
+  public:
     bool BuildSettings(const char* text, CommSettings* settings) override {
         static_assert(sizeof(DCB) <= sizeof(settings->record), "settings record too small");
         DCB dcb;
@@ -49,7 +49,8 @@ public:
         return ok != FALSE;
     }
 
-    bool Write(HANDLE port, const void* bytes, std::uint32_t count, std::uint32_t* written) override {
+    bool Write(HANDLE port, const void* bytes, std::uint32_t count,
+               std::uint32_t* written) override {
         DWORD n = 0;
         const BOOL ok = WriteFile(port, bytes, count, &n, nullptr);
         *written = n;

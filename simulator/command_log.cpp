@@ -1,10 +1,9 @@
 #include "simulator/command_log.h"
 
-#include <sys/time.h>
-
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <sys/time.h>
 
 namespace orva::sim {
 

@@ -1,10 +1,10 @@
 #include "simulator/device_link.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace orva::sim {
 

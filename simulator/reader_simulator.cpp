@@ -3,14 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
-#include <sys/inotify.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 
 namespace orva::sim {
 
@@ -219,7 +219,7 @@ void ReaderSimulator::ClearReceivedCommands() {
 bool ReaderSimulator::WaitForCommands(size_t count, int timeoutMs) const {
     std::unique_lock<std::mutex> lock(m_mutex);
     return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [&] { return m_received.size() >= count; });
+                              [&] { return m_received.size() >= count; });
 }
 
 bool ReaderSimulator::Streaming() const {
@@ -235,7 +235,7 @@ int ReaderSimulator::HostOpenCount() const {
 bool ReaderSimulator::WaitForHostOpenCount(int count, int timeoutMs) const {
     std::unique_lock<std::mutex> lock(m_mutex);
     return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [&] { return m_hostOpens == count; });
+                              [&] { return m_hostOpens == count; });
 }
 
 bool ReaderSimulator::HungUp() const {
@@ -256,7 +256,8 @@ void ReaderSimulator::Run() {
         // The wait is exact to the nanosecond: at 9600 baud a byte is due every 1.04 ms, and a
         // wait rounded to whole milliseconds would send the bytes in late pairs.
         const std::int64_t waitNs = PollTimeoutNs(now);
-        timespec wait{static_cast<time_t>(waitNs / 1000000000), static_cast<long>(waitNs % 1000000000)};
+        timespec wait{static_cast<time_t>(waitNs / 1000000000),
+                      static_cast<long>(waitNs % 1000000000)};
         ppoll(fds, 3, waitNs < 0 ? nullptr : &wait, nullptr);
         char discard[64];
         while (read(m_wakeRead, discard, sizeof discard) > 0) {

@@ -1,8 +1,8 @@
 // The dispatch interface _DORVA_RFID of the reader control: its methods and
 // DISPIDs, with the parameter names of the type library (ORVA_RFID.idl).
-#include "control/ORVA_RFIDCtrl.h"
-
 #include <iterator>
+
+#include "control/ORVA_RFIDCtrl.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "control/ORVA_RFIDCtrl.h"
 #include "control/win32/ORVA_RFID_ids.h"
-#include "framework/win32/control_module.h"
 #include "control/win32/resource.h"
+#include "framework/win32/control_module.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 #ifndef ORVA_RFID_GUIDS_H
 #define ORVA_RFID_GUIDS_H
 
+/* A GUID is one piece of text here, not a subtraction. */
+/* clang-format off */
 /* The control class CORVA_RFIDCtrl, coclass ORVA_RFID. */
 #define ORVA_RFID_CLSID_CONTROL F6D6D556-BC5A-49FA-95DE-9047E3F8A627
 /* The property page class CORVA_RFIDPropPage. */
@@ -14,5 +16,6 @@
 #define ORVA_RFID_DIID_DISPATCH 50EF011F-D6C6-4CB4-AE4E-9C39A3B0339C
 /* The event interface _DORVA_RFIDEvents. */
 #define ORVA_RFID_DIID_EVENTS A69FDB7F-60C6-4AFC-91E6-1C55FFD39560
+/* clang-format on */
 
 #endif

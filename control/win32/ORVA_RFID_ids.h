@@ -5,7 +5,8 @@
 #include "framework/win32/guid.h"
 
 inline constexpr CLSID CLSID_ORVA_RFID = GuidFromText(ORVA_GUID_TEXT(ORVA_RFID_CLSID_CONTROL));
-inline constexpr CLSID CLSID_ORVA_RFIDPropPage = GuidFromText(ORVA_GUID_TEXT(ORVA_RFID_CLSID_PROPPAGE));
+inline constexpr CLSID CLSID_ORVA_RFIDPropPage =
+    GuidFromText(ORVA_GUID_TEXT(ORVA_RFID_CLSID_PROPPAGE));
 inline constexpr GUID LIBID_ORVA_RFIDLib = GuidFromText(ORVA_GUID_TEXT(ORVA_RFID_LIBID));
 inline constexpr IID IID_DORVA_RFID = GuidFromText(ORVA_GUID_TEXT(ORVA_RFID_DIID_DISPATCH));
 inline constexpr IID IID_DORVA_RFIDEvents = GuidFromText(ORVA_GUID_TEXT(ORVA_RFID_DIID_EVENTS));

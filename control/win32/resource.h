@@ -3,8 +3,8 @@
 #define ORVA_RFID_RESOURCE_H
 
 /* String table */
-#define IDS_ORVA_RFID 1             /* the control's user type name */
-#define IDS_ORVA_RFID_PPG 2         /* the property page's name */
+#define IDS_ORVA_RFID 1               /* the control's user type name */
+#define IDS_ORVA_RFID_PPG 2           /* the property page's name */
 #define IDS_ORVA_RFID_PPG_CAPTION 200 /* the property page's caption */
 
 /* Dialog templates */

@@ -8,7 +8,7 @@
 #include "framework/framework.h"
 
 class HostString {
-public:
+  public:
     explicit HostString(const char* text = nullptr) {
         if (text != nullptr) SetSysString(&m_bstr, text);
     }
@@ -22,6 +22,6 @@ public:
     BSTR get() const { return m_bstr; }
     std::string Utf8() const { return BstrToUtf8(m_bstr); }
 
-private:
+  private:
     BSTR m_bstr = nullptr;
 };

@@ -1,8 +1,8 @@
-#include "framework/posix/framework.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "framework/posix/framework.h"
 
 namespace {
 
@@ -15,10 +15,9 @@ std::uint32_t* Header(BSTR bstr) {
 // Code page 1252 positions 0x80..0x9F; the five unassigned bytes map to the
 // C1 control of the same value, as the Windows conversion does.
 const char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 }  // namespace
@@ -58,7 +57,8 @@ void SetSysString(BSTR* target, const char* text) {
     const std::size_t len = std::strlen(text);
     BSTR fresh = SysAllocStringLen(nullptr, static_cast<unsigned int>(len));
     if (fresh == nullptr) throw std::bad_alloc();
-    for (std::size_t i = 0; i < len; ++i) fresh[i] = WidenCp1252(static_cast<unsigned char>(text[i]));
+    for (std::size_t i = 0; i < len; ++i)
+        fresh[i] = WidenCp1252(static_cast<unsigned char>(text[i]));
     SysFreeString(*target);
     *target = fresh;
 }
@@ -68,7 +68,8 @@ std::string BstrToUtf8(BSTR bstr) {
     const unsigned int len = SysStringLen(bstr);
     for (unsigned int i = 0; i < len; ++i) {
         std::uint32_t cp = bstr[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < len && bstr[i + 1] >= 0xDC00 && bstr[i + 1] <= 0xDFFF) {
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < len && bstr[i + 1] >= 0xDC00 &&
+            bstr[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (bstr[i + 1] - 0xDC00);
             ++i;
         }

@@ -32,7 +32,7 @@ std::string BstrToUtf8(BSTR bstr);
 
 // Base of the control class. Outside Windows there is no OLE side to it.
 class COleControl {
-public:
+  public:
     virtual ~COleControl() = default;
 };
 

@@ -1,7 +1,7 @@
-#include "framework/win32/framework.h"
-
 #include <cstring>
 #include <new>
+
+#include "framework/win32/framework.h"
 
 void SetSysString(BSTR* target, const char* text) {
     const int len = static_cast<int>(std::strlen(text));

@@ -23,7 +23,8 @@ COleObjectFactory::COleObjectFactory(REFCLSID clsid, const CRuntimeClass* runtim
 }
 
 COleObjectFactory::~COleObjectFactory() {
-    for (COleObjectFactory** link = &g_firstFactory; *link != nullptr; link = &(*link)->m_pNextFactory) {
+    for (COleObjectFactory** link = &g_firstFactory; *link != nullptr;
+         link = &(*link)->m_pNextFactory) {
         if (*link == this) {
             *link = m_pNextFactory;
             break;
@@ -32,13 +33,15 @@ COleObjectFactory::~COleObjectFactory() {
 }
 
 BOOL COleObjectFactory::UpdateRegistryAll(BOOL bRegister) {
-    for (COleObjectFactory* factory = g_firstFactory; factory != nullptr; factory = factory->m_pNextFactory)
+    for (COleObjectFactory* factory = g_firstFactory; factory != nullptr;
+         factory = factory->m_pNextFactory)
         if (!factory->UpdateRegistry(bRegister)) return FALSE;
     return TRUE;
 }
 
 COleObjectFactory* COleObjectFactory::Find(REFCLSID clsid) {
-    for (COleObjectFactory* factory = g_firstFactory; factory != nullptr; factory = factory->m_pNextFactory)
+    for (COleObjectFactory* factory = g_firstFactory; factory != nullptr;
+         factory = factory->m_pNextFactory)
         if (IsEqualCLSID(factory->m_clsid, clsid)) return factory;
     return nullptr;
 }

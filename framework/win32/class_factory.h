@@ -7,7 +7,7 @@
 #include "framework/win32/com_object.h"
 
 class COleObjectFactory : public IClassFactory {
-public:
+  public:
     // runtimeClass creates the objects; an in-process server has no use for
     // multiInstance, which is kept for the class's description only.
     COleObjectFactory(REFCLSID clsid, const CRuntimeClass* runtimeClass, BOOL multiInstance,
@@ -38,7 +38,7 @@ public:
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppv) override;
     HRESULT STDMETHODCALLTYPE LockServer(BOOL fLock) override;
 
-private:
+  private:
     CLSID m_clsid;
     const CRuntimeClass* m_pRuntimeClass;
     BOOL m_bMultiInstance;

@@ -7,6 +7,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
 #include <ole2.h>
 
 // Living objects, outstanding class-object references and server locks of the
@@ -22,7 +23,7 @@ struct ModuleUsage {
 // object is set, every part's IUnknown goes to the outer object, and only the
 // inner unknown counts this object's own references.
 class CComTarget {
-public:
+  public:
     // The creator holds the first reference.
     CComTarget();
     virtual ~CComTarget();
@@ -32,7 +33,9 @@ public:
     // Set by the class factory before the first QueryInterface when the object
     // is created inside an aggregate.
     void SetOuterUnknown(IUnknown* outer) { m_pOuterUnknown = outer; }
-    IUnknown* GetControllingUnknown() { return m_pOuterUnknown ? m_pOuterUnknown : &m_xInnerUnknown; }
+    IUnknown* GetControllingUnknown() {
+        return m_pOuterUnknown ? m_pOuterUnknown : &m_xInnerUnknown;
+    }
     IUnknown* GetInnerUnknown() { return &m_xInnerUnknown; }
 
     // What the interface parts' IUnknown methods do.
@@ -47,14 +50,14 @@ public:
     ULONG InternalRelease();
     HRESULT InternalQueryInterface(REFIID iid, void** ppv);
 
-protected:
+  protected:
     // The part that implements iid, or nullptr. A derived class answers for
     // its own parts and asks its base for everything else.
     virtual IUnknown* GetInterface(REFIID iid);
 
-private:
+  private:
     class XInnerUnknown : public IUnknown {
-    public:
+      public:
         explicit XInnerUnknown(CComTarget* owner) : m_pOwner(owner) {}
         HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** ppv) override {
             return m_pOwner->InternalQueryInterface(iid, ppv);
@@ -62,7 +65,7 @@ private:
         ULONG STDMETHODCALLTYPE AddRef() override { return m_pOwner->InternalAddRef(); }
         ULONG STDMETHODCALLTYPE Release() override { return m_pOwner->InternalRelease(); }
 
-    private:
+      private:
         CComTarget* m_pOwner;
     };
 
@@ -86,7 +89,7 @@ void ReleaseAndClear(T*& p) {
 // unknown, so all interfaces of an object share one identity and one count.
 template <class Interface, class Owner>
 class CInterfacePart : public Interface {
-public:
+  public:
     explicit CInterfacePart(Owner* owner) : m_pOwner(owner) {}
     CInterfacePart(const CInterfacePart&) = delete;
     CInterfacePart& operator=(const CInterfacePart&) = delete;
@@ -97,7 +100,7 @@ public:
     ULONG STDMETHODCALLTYPE AddRef() override { return m_pOwner->ExternalAddRef(); }
     ULONG STDMETHODCALLTYPE Release() override { return m_pOwner->ExternalRelease(); }
 
-protected:
+  protected:
     Owner* m_pOwner;
 };
 

@@ -27,7 +27,7 @@ struct EnumTraits<IEnumConnections> {
 // does not disturb an enumeration under way.
 template <class IEnum>
 class CSnapshotEnum : public IEnum {
-public:
+  public:
     using Item = typename EnumTraits<IEnum>::Item;
 
     explicit CSnapshotEnum(std::vector<Item> items, std::size_t position = 0)
@@ -52,7 +52,9 @@ public:
         *ppv = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
+    ULONG STDMETHODCALLTYPE AddRef() override {
+        return static_cast<ULONG>(InterlockedIncrement(&m_cRef));
+    }
     ULONG STDMETHODCALLTYPE Release() override {
         const LONG count = InterlockedDecrement(&m_cRef);
         if (count == 0) delete this;
@@ -93,7 +95,7 @@ public:
         return S_OK;
     }
 
-private:
+  private:
     LONG m_cRef;
     std::vector<Item> m_items;
     std::size_t m_position;

@@ -3,15 +3,15 @@
 // sinks connect with Advise and are kept until Unadvise or the control's end.
 #pragma once
 
+#include <ocidl.h>
+#include <olectl.h>
+
 #include <vector>
 
 #include "framework/win32/com_object.h"
 
-#include <ocidl.h>
-#include <olectl.h>
-
 class CConnectionPoint : public CInterfacePart<IConnectionPoint, CComTarget> {
-public:
+  public:
     // owner is the object that is the connection point container.
     explicit CConnectionPoint(CComTarget* owner);
     ~CConnectionPoint();
@@ -24,12 +24,13 @@ public:
     const std::vector<IUnknown*>& Sinks() const { return m_sinks; }
 
     HRESULT STDMETHODCALLTYPE GetConnectionInterface(IID* pIID) override;
-    HRESULT STDMETHODCALLTYPE GetConnectionPointContainer(IConnectionPointContainer** ppCPC) override;
+    HRESULT STDMETHODCALLTYPE
+    GetConnectionPointContainer(IConnectionPointContainer** ppCPC) override;
     HRESULT STDMETHODCALLTYPE Advise(IUnknown* pUnkSink, DWORD* pdwCookie) override;
     HRESULT STDMETHODCALLTYPE Unadvise(DWORD dwCookie) override;
     HRESULT STDMETHODCALLTYPE EnumConnections(IEnumConnections** ppEnum) override;
 
-private:
+  private:
     const IID* m_piid;
     std::vector<IUnknown*> m_sinks;
 };

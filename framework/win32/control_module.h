@@ -7,10 +7,11 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
 #include <ole2.h>
 
 class COleControlModule {
-public:
+  public:
     COleControlModule();
     virtual ~COleControlModule();
     COleControlModule(const COleControlModule&) = delete;

@@ -19,14 +19,14 @@ bool SameName(const wchar_t* a, const wchar_t* b) {
 
 // Owns a variant for the length of a conversion.
 class ScopedVariant {
-public:
+  public:
     ScopedVariant() { VariantInit(&m_value); }
     ~ScopedVariant() { VariantClear(&m_value); }
     ScopedVariant(const ScopedVariant&) = delete;
     ScopedVariant& operator=(const ScopedVariant&) = delete;
     VARIANT& get() { return m_value; }
 
-private:
+  private:
     VARIANT m_value;
 };
 

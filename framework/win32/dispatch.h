@@ -19,6 +19,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
 #include <oleauto.h>
 
 #include <cstddef>
@@ -199,14 +200,15 @@ struct DispatchThunk<Method> {
         return InvokeWith(static_cast<C&>(object), call, std::index_sequence_for<A...>{});
     }
 
-private:
+  private:
     template <std::size_t... I>
     static HRESULT InvokeWith(C& object, const CDispatchCall& call, std::index_sequence<I...>) {
         std::tuple<DispatchArg<std::decay_t<A>>...> args;
         HRESULT hr = S_OK;
         // Every argument converts before the method runs; the first that
         // does not ends the call.
-        const bool loaded = (true && ... && call.Load(std::get<I>(args), static_cast<unsigned>(I), hr));
+        const bool loaded =
+            (true && ... && call.Load(std::get<I>(args), static_cast<unsigned>(I), hr));
         if (!loaded) return hr;
         if constexpr (std::is_void_v<R>) {
             (object.*Method)(std::get<I>(args).Get()...);

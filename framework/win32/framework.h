@@ -8,6 +8,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
 #include <oleauto.h>
 
 #include <string>
@@ -26,20 +27,20 @@ std::string BstrToUtf8(BSTR bstr);
 // the packaging operations, defined by the module that packages the control,
 // its presentation (drawing, property exchange, the message map's verbs) and
 // the stock About box method.
-#define DECLARE_OLECONTROL_HOOKS()                                         \
-public:                                                                    \
-    static const CRuntimeClass kRuntimeClass;                              \
-    static CComTarget* CreateObject();                                     \
-    HRESULT GetClassID(LPCLSID pclsid) override;                           \
-    UINT GetTypeInfoCount() override;                                      \
-    HRESULT GetTypeLib(LCID lcid, LPTYPELIB* ppTypeLib) override;          \
-    CTypeLibCache* GetTypeLibCache() override;                             \
-    const CDispatchMap& GetDispatchMap() const override;                   \
-    const CLSID* GetPropPageIDs(ULONG& cPropPages) override;               \
-    UINT GetUserTypeNameID() override;                                     \
-    DWORD GetMiscStatus() override;                                        \
+#define DECLARE_OLECONTROL_HOOKS()                                              \
+  public:                                                                       \
+    static const CRuntimeClass kRuntimeClass;                                   \
+    static CComTarget* CreateObject();                                          \
+    HRESULT GetClassID(LPCLSID pclsid) override;                                \
+    UINT GetTypeInfoCount() override;                                           \
+    HRESULT GetTypeLib(LCID lcid, LPTYPELIB* ppTypeLib) override;               \
+    CTypeLibCache* GetTypeLibCache() override;                                  \
+    const CDispatchMap& GetDispatchMap() const override;                        \
+    const CLSID* GetPropPageIDs(ULONG& cPropPages) override;                    \
+    UINT GetUserTypeNameID() override;                                          \
+    DWORD GetMiscStatus() override;                                             \
     void OnDraw(HDC hdc, const RECT& rcBounds, const RECT& rcInvalid) override; \
-    void DoPropExchange(CPropExchange* pPX) override;                      \
-    void OnResetState() override;                                          \
-    const COleVerbMap& GetMessageMap() const override;                     \
+    void DoPropExchange(CPropExchange* pPX) override;                           \
+    void OnResetState() override;                                               \
+    const COleVerbMap& GetMessageMap() const override;                          \
     void AboutBox();

@@ -97,7 +97,8 @@ HRESULT COleControl::XProvideClassInfo::GetGUID(DWORD dwGuidKind, GUID* pGUID) {
 
 // --- IConnectionPointContainer ---------------------------------------------
 
-HRESULT COleControl::XConnectionPointContainer::EnumConnectionPoints(IEnumConnectionPoints** ppEnum) {
+HRESULT COleControl::XConnectionPointContainer::EnumConnectionPoints(
+    IEnumConnectionPoints** ppEnum) {
     IConnectionPoint* const points[] = {&m_pOwner->m_xEventConnectionPoint};
     return CreateConnectionPointEnumerator(points, 1, ppEnum);
 }

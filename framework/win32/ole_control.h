@@ -12,17 +12,17 @@
 // class answers too.
 #pragma once
 
+#include <ocidl.h>
+#include <olectl.h>
+
 #include "framework/win32/com_object.h"
 #include "framework/win32/connection_points.h"
 #include "framework/win32/dispatch.h"
 #include "framework/win32/ole_embedding.h"
 #include "framework/win32/type_library.h"
 
-#include <ocidl.h>
-#include <olectl.h>
-
 class COleControl : public CComTarget, public COleEmbedding {
-public:
+  public:
     // The object's identity is the COM object's; the embedding's parts use it too.
     using CComTarget::ExternalAddRef;
     using CComTarget::ExternalQueryInterface;
@@ -49,15 +49,15 @@ public:
     // class's cache.
     HRESULT GetTypeInfoOfGuid(LCID lcid, REFGUID guid, ITypeInfo** ppTypeInfo);
 
-protected:
+  protected:
     IUnknown* GetInterface(REFIID iid) override;
 
     // The control's connection point for its event interface.
     CConnectionPoint& EventConnectionPoint() { return m_xEventConnectionPoint; }
 
-private:
+  private:
     class XDispatch : public CInterfacePart<IDispatch, COleControl> {
-    public:
+      public:
         using CInterfacePart::CInterfacePart;
         HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) override;
         HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
@@ -69,17 +69,19 @@ private:
     };
 
     class XProvideClassInfo : public CInterfacePart<IProvideClassInfo2, COleControl> {
-    public:
+      public:
         using CInterfacePart::CInterfacePart;
         HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** ppTI) override;
         HRESULT STDMETHODCALLTYPE GetGUID(DWORD dwGuidKind, GUID* pGUID) override;
     };
 
-    class XConnectionPointContainer : public CInterfacePart<IConnectionPointContainer, COleControl> {
-    public:
+    class XConnectionPointContainer
+        : public CInterfacePart<IConnectionPointContainer, COleControl> {
+      public:
         using CInterfacePart::CInterfacePart;
         HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override;
-        HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override;
+        HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID riid,
+                                                      IConnectionPoint** ppCP) override;
     };
 
     XDispatch m_xDispatch;

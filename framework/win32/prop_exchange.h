@@ -17,8 +17,9 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#include <ocidl.h>
 #include <windows.h>
+
+#include <ocidl.h>
 
 #include <string>
 #include <utility>

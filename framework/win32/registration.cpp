@@ -6,7 +6,7 @@
 namespace {
 
 class RegistryKey {
-public:
+  public:
     RegistryKey() = default;
     ~RegistryKey() {
         if (m_key != nullptr) RegCloseKey(m_key);
@@ -26,7 +26,7 @@ public:
     }
     HKEY get() const { return m_key; }
 
-private:
+  private:
     HKEY m_key = nullptr;
 };
 
@@ -66,7 +66,8 @@ std::wstring ResourceString(HINSTANCE module, UINT id) {
     const wchar_t* text = nullptr;
     // With no buffer, LoadStringW yields the resource's own read-only text.
     const int len = LoadStringW(module, id, reinterpret_cast<LPWSTR>(&text), 0);
-    return len > 0 && text != nullptr ? std::wstring(text, static_cast<std::size_t>(len)) : std::wstring();
+    return len > 0 && text != nullptr ? std::wstring(text, static_cast<std::size_t>(len))
+                                      : std::wstring();
 }
 
 std::wstring Widen(const char* text) {
@@ -79,8 +80,9 @@ std::wstring Widen(const char* text) {
 }
 
 bool WriteInprocServer(const std::wstring& classKey, const std::wstring& path, bool apartment) {
-    return apartment ? WriteKey(classKey + L"\\InprocServer32", path, L"ThreadingModel", L"Apartment")
-                     : WriteKey(classKey + L"\\InprocServer32", path);
+    return apartment
+               ? WriteKey(classKey + L"\\InprocServer32", path, L"ThreadingModel", L"Apartment")
+               : WriteKey(classKey + L"\\InprocServer32", path);
 }
 
 // Deletes parent\path and every key below it; absent keys count as deleted.
@@ -119,8 +121,9 @@ BOOL RegisterTypeLibrary(HINSTANCE module, REFGUID libid) {
             matches = IsEqualGUID(attributes->guid, libid);
             library->ReleaseTLibAttr(attributes);
         }
-        const HRESULT hr = matches ? RegisterTypeLib(library, const_cast<LPOLESTR>(path.c_str()), nullptr)
-                                   : E_FAIL;
+        const HRESULT hr =
+            matches ? RegisterTypeLib(library, const_cast<LPOLESTR>(path.c_str()), nullptr)
+                    : E_FAIL;
         library->Release();
         return SUCCEEDED(hr);
     } catch (const std::bad_alloc&) {
@@ -133,8 +136,8 @@ BOOL UnregisterTypeLibrary(REFGUID libid, WORD major, WORD minor, LCID lcid) {
 }
 
 BOOL RegisterControlClass(HINSTANCE module, REFCLSID clsid, const char* progId, UINT typeNameId,
-                          UINT bitmapId, UINT regFlags, DWORD miscStatus, REFGUID libid,
-                          WORD major, WORD minor) {
+                          UINT bitmapId, UINT regFlags, DWORD miscStatus, REFGUID libid, WORD major,
+                          WORD minor) {
     try {
         const std::wstring path = ModulePath(module);
         const std::wstring typeName = ResourceString(module, typeNameId);
@@ -143,9 +146,11 @@ BOOL RegisterControlClass(HINSTANCE module, REFCLSID clsid, const char* progId, 
         const std::wstring progIdText = Widen(progId);
         bool ok = WriteKey(classKey, typeName) &&
                   WriteInprocServer(classKey, path, (regFlags & kRegApartmentThreading) != 0) &&
-                  WriteKey(classKey + L"\\ProgID", progIdText) && CreateEmptyKey(classKey + L"\\Control");
+                  WriteKey(classKey + L"\\ProgID", progIdText) &&
+                  CreateEmptyKey(classKey + L"\\Control");
         if (ok && (regFlags & kRegInsertable) != 0) ok = CreateEmptyKey(classKey + L"\\Insertable");
-        ok = ok && WriteKey(classKey + L"\\ToolboxBitmap32", path + L", " + std::to_wstring(bitmapId));
+        ok = ok &&
+             WriteKey(classKey + L"\\ToolboxBitmap32", path + L", " + std::to_wstring(bitmapId));
         // MiscStatus\1: the status for the content aspect, in decimal.
         ok = ok && WriteKey(classKey + L"\\MiscStatus", L"0") &&
              WriteKey(classKey + L"\\MiscStatus\\1", std::to_wstring(miscStatus)) &&
@@ -174,7 +179,8 @@ BOOL RegisterPropertyPageClass(HINSTANCE module, REFCLSID clsid, UINT nameId) {
 BOOL UnregisterComClass(REFCLSID clsid, const char* progId) {
     try {
         bool ok = DeleteTree(HKEY_CLASSES_ROOT, L"CLSID\\" + GuidText(clsid));
-        if (progId != nullptr && *progId != '\0') ok = DeleteTree(HKEY_CLASSES_ROOT, Widen(progId)) && ok;
+        if (progId != nullptr && *progId != '\0')
+            ok = DeleteTree(HKEY_CLASSES_ROOT, Widen(progId)) && ok;
         return ok;
     } catch (const std::bad_alloc&) {
         return FALSE;

@@ -6,11 +6,12 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
 #include <ole2.h>
 
 // Registration flags of a control class.
-constexpr UINT kRegInsertable = 0x1;           // offered in "Insert Object" lists
-constexpr UINT kRegApartmentThreading = 0x2;   // ThreadingModel "Apartment"
+constexpr UINT kRegInsertable = 0x1;          // offered in "Insert Object" lists
+constexpr UINT kRegApartmentThreading = 0x2;  // ThreadingModel "Apartment"
 
 // Registers the type library carried in the module's own file (resource
 // TYPELIB 1), which must be the library libid.
@@ -22,8 +23,8 @@ BOOL UnregisterTypeLibrary(REFGUID libid, WORD major, WORD minor, LCID lcid);
 // bitmapId of the module), MiscStatus, TypeLib and Version; and the ProgID key
 // with the type name and the CLSID.
 BOOL RegisterControlClass(HINSTANCE module, REFCLSID clsid, const char* progId, UINT typeNameId,
-                          UINT bitmapId, UINT regFlags, DWORD miscStatus, REFGUID libid,
-                          WORD major, WORD minor);
+                          UINT bitmapId, UINT regFlags, DWORD miscStatus, REFGUID libid, WORD major,
+                          WORD minor);
 
 // CLSID\{clsid}: the page's name (string resource nameId) and the module as
 // in-process server, apartment threaded.

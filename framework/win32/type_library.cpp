@@ -8,8 +8,7 @@ SRWLOCK g_cacheListLock = SRWLOCK_INIT;
 }  // namespace
 
 CTypeLibCache::CTypeLibCache(const GUID& libid)
-    : m_libid(libid), m_lock{}, m_lcid(0), m_pLibrary(nullptr), m_entries{},
-      m_pNext(nullptr) {
+    : m_libid(libid), m_lock{}, m_lcid(0), m_pLibrary(nullptr), m_entries{}, m_pNext(nullptr) {
     AcquireSRWLockExclusive(&g_cacheListLock);
     m_pNext = g_firstCache;
     g_firstCache = this;
@@ -70,6 +69,7 @@ void CTypeLibCache::Release() {
 
 void CTypeLibCache::ReleaseAll() {
     AcquireSRWLockShared(&g_cacheListLock);
-    for (CTypeLibCache* cache = g_firstCache; cache != nullptr; cache = cache->m_pNext) cache->Release();
+    for (CTypeLibCache* cache = g_firstCache; cache != nullptr; cache = cache->m_pNext)
+        cache->Release();
     ReleaseSRWLockShared(&g_cacheListLock);
 }

@@ -7,10 +7,11 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
 #include <oleauto.h>
 
 class CTypeLibCache {
-public:
+  public:
     explicit CTypeLibCache(const GUID& libid);
     // Runs at module unload, when releasing COM objects is no longer safe:
     // ReleaseAll has already run when the module was found unused.
@@ -31,7 +32,7 @@ public:
     // Releases every cache of the module.
     static void ReleaseAll();
 
-private:
+  private:
     static constexpr int kEntries = 4;
     struct Entry {
         GUID guid;

@@ -11,6 +11,7 @@
 // A BSTR* parameter is passed as VT_BYREF|VT_BSTR: the control replaces the string on success
 // and leaves it as it was on failure.
 #include <windows.h>
+
 #include <oleauto.h>
 
 #include <cstdio>

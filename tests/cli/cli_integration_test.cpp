@@ -1,9 +1,9 @@
 // The built orva-rfid command against a simulated reader on a pseudo-terminal (its device path
 // given as --port) and against the tool's own simulated reader (--sim).
 
-#include <gtest/gtest.h>
 #include <signal.h>
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "control/error_codes.h"
-#include "tests/cli/flat_json.h"
 #include "simulator/reader_simulator.h"
+#include "tests/cli/flat_json.h"
 #include "tests/cli/tool_process.h"
 
 namespace orva::cli::testing {

@@ -2,9 +2,8 @@
 
 #include "tools/orva-rfid/options.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

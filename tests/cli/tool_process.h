@@ -7,11 +7,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace orva::cli::testing {

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CORVA_RFIDCtrl control(fake);
     if (control.OpenPort(1) != RFID_OK) std::abort();
     // Every other byte late when asked: the reader pausing inside a line.
-    fake.FeedIn(std::string(reinterpret_cast<const char*>(data + 2), size - 2), 0.0, gaps ? 100.0 : 0.0);
+    fake.FeedIn(std::string(reinterpret_cast<const char*>(data + 2), size - 2), 0.0,
+                gaps ? 100.0 : 0.0);
 
     for (int lines = 0; lines < 64; ++lines) {
         // Exactly capacity + 1 bytes, so that the sanitizer sees any write beyond them.

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "control/ORVA_RFIDCtrl.h"
-#include "tests/support/comm_fake.h"
 #include "framework/common/host_string.h"
+#include "tests/support/comm_fake.h"
 
 namespace {
 
@@ -47,11 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HostString a("keep"), b("keep"), c("keep"), d("keep");
     short result = 0;
     switch (transaction) {
-        case 0: result = control.ReadPageOnce(1, 5, &a); break;
-        case 1: result = control.ReadPageWait(1, 5, &a, 2); break;
-        case 2: result = control.WritePage(1, 5, "0123456789abcdef"); break;
-        case 3: result = control.Login(1, 1, "0123456789abcdef"); break;
-        case 4: result = control.GetVersion(1, &a, &b, &c, &d); break;
+        case 0:
+            result = control.ReadPageOnce(1, 5, &a);
+            break;
+        case 1:
+            result = control.ReadPageWait(1, 5, &a, 2);
+            break;
+        case 2:
+            result = control.WritePage(1, 5, "0123456789abcdef");
+            break;
+        case 3:
+            result = control.Login(1, 1, "0123456789abcdef");
+            break;
+        case 4:
+            result = control.GetVersion(1, &a, &b, &c, &d);
+            break;
         case 5:
             Require(control.InitReader(1, 5, (data[2] & 2) ? TRUE : FALSE, 0) == RFID_OK);
             for (int i = 0; i < 8; ++i) {
@@ -69,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(result == control.LastError());
     Require(!fake.IsOpen());
     if (result != RFID_OK) {
-        Require(a.Utf8() == "keep" && b.Utf8() == "keep" && c.Utf8() == "keep" && d.Utf8() == "keep");
+        Require(a.Utf8() == "keep" && b.Utf8() == "keep" && c.Utf8() == "keep" &&
+                d.Utf8() == "keep");
     } else if (transaction <= 1) {
         Require(IsHex16(a.Utf8()));
     } else if (transaction == 4) {

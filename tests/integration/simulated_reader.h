@@ -1,19 +1,18 @@
 // A control whose port 1 is a simulated reader on a pseudo-terminal.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "control/ORVA_RFIDCtrl.h"
-#include "serial/comm_posix.h"
-#include "framework/framework.h"
 #include "framework/common/host_string.h"
+#include "framework/framework.h"
+#include "serial/comm_posix.h"
 #include "simulator/reader_simulator.h"
 
 class SimulatedReaderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { StartReader(orva::sim::Options()); }
 
     void StartReader(orva::sim::Options options) {
@@ -24,7 +23,8 @@ protected:
     }
 
     static double MsSince(std::chrono::steady_clock::time_point start) {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
     }
 
     std::unique_ptr<orva::sim::ReaderSimulator> m_reader;

@@ -9,7 +9,7 @@ using orva::sim::Fault;
 using Clock = std::chrono::steady_clock;
 
 class TransactionsTest : public SimulatedReaderTest {
-protected:
+  protected:
     std::string TagPage(int page) const { return m_reader->CurrentTag()->pages[page]; }
 };
 
@@ -91,10 +91,10 @@ TEST_F(TransactionsTest, ReaderFaults) {
         short expected;
     };
     const Case cases[] = {
-        {Fault::kSilence, RFID_E_READ},      {Fault::kOverlong, RFID_E_BUFFER},
+        {Fault::kSilence, RFID_E_READ},       {Fault::kOverlong, RFID_E_BUFFER},
         {Fault::kDiffering, RFID_E_NOTEQUAL}, {Fault::kWrongPage, RFID_E_FORMAT},
-        {Fault::kStatusN, RFID_E_NOTAG},     {Fault::kStatusF, RFID_E_COMMAND},
-        {Fault::kNoCrLf, RFID_E_BUFFER},     {Fault::kGarbage, RFID_E_NOTEQUAL},
+        {Fault::kStatusN, RFID_E_NOTAG},      {Fault::kStatusF, RFID_E_COMMAND},
+        {Fault::kNoCrLf, RFID_E_BUFFER},      {Fault::kGarbage, RFID_E_NOTEQUAL},
     };
     for (const Case& c : cases) {
         m_reader->SetFault(c.fault);

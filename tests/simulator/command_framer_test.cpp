@@ -1,7 +1,6 @@
 #include "simulator/command_framer.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

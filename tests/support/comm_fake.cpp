@@ -57,10 +57,12 @@ bool FakeCommPlatform::SetTimeouts(HANDLE port, const CommTimeouts& timeouts) {
 bool FakeCommPlatform::Read(HANDLE port, void* buffer, std::uint32_t count, std::uint32_t* got) {
     *got = 0;
     if (!Valid(port) || count == 0) return Valid(port);
-    const std::int64_t waitUs = static_cast<std::int64_t>(m_timeouts.ReadTotalTimeoutConstant) * 1000;
+    const std::int64_t waitUs =
+        static_cast<std::int64_t>(m_timeouts.ReadTotalTimeoutConstant) * 1000;
     auto next = m_input.begin();
     const bool hungUp = hangUpAtUs >= 0;
-    if (next != m_input.end() && (!hungUp || next->first < hangUpAtUs) && next->first <= m_nowUs + waitUs) {
+    if (next != m_input.end() && (!hungUp || next->first < hangUpAtUs) &&
+        next->first <= m_nowUs + waitUs) {
         if (next->first > m_nowUs) m_nowUs = next->first;
         static_cast<unsigned char*>(buffer)[0] = next->second;
         m_input.erase(next);

@@ -13,7 +13,7 @@
 #include "serial/comm_platform.h"
 
 class FakeCommPlatform : public CommPlatform {
-public:
+  public:
     struct Write {
         std::int64_t atUs;
         std::string bytes;
@@ -36,15 +36,15 @@ public:
 
     // --- Failures --------------------------------------------------------
     bool failBuildSettings = false;
-    bool failOpen = false;          // device missing or in use
+    bool failOpen = false;  // device missing or in use
     bool failApplySettings = false;
-    int failSetTimeoutsCall = 0;    // the n-th SetTimeouts call fails (1-based; 0: none)
+    int failSetTimeoutsCall = 0;  // the n-th SetTimeouts call fails (1-based; 0: none)
     bool failWrites = false;
-    std::int64_t hangUpAtUs = -1;   // reads fail from this time on, once the queue before it is read
+    std::int64_t hangUpAtUs = -1;  // reads fail from this time on, once the queue before it is read
 
     // --- Observation -----------------------------------------------------
     std::vector<Write> writes;
-    std::string Written() const;   // all bytes written, concatenated
+    std::string Written() const;  // all bytes written, concatenated
     std::vector<std::string> settingsTexts;
     std::vector<CommTimeouts> timeoutsSet;
     std::vector<std::uint32_t> sleeps;
@@ -65,14 +65,17 @@ public:
     bool ApplySettings(HANDLE port, const CommSettings& settings) override;
     bool SetTimeouts(HANDLE port, const CommTimeouts& timeouts) override;
     bool Read(HANDLE port, void* buffer, std::uint32_t count, std::uint32_t* got) override;
-    bool Write(HANDLE port, const void* bytes, std::uint32_t count, std::uint32_t* written) override;
+    bool Write(HANDLE port, const void* bytes, std::uint32_t count,
+               std::uint32_t* written) override;
     void Close(HANDLE port) override;
     void SleepMs(std::uint32_t ms) override;
     std::int64_t MonotonicMs() override { return m_nowUs / 1000; }
 
-    static HANDLE FakeHandle() { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(0x5A)); }
+    static HANDLE FakeHandle() {
+        return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(0x5A));
+    }
 
-private:
+  private:
     bool Valid(HANDLE port) const { return m_open && port == FakeHandle(); }
 
     std::int64_t m_nowUs = 1000000;  // not zero: a clock that starts at 0 hides mistakes

@@ -11,7 +11,7 @@ const std::string kLineB = "G05FEDCBA9876543210";
 }  // namespace
 
 class ContinuousReadTest : public ControlTest {
-protected:
+  protected:
     void Start(BOOL onlyDifferent, short pause) {
         ASSERT_EQ(m_control.InitReader(1, 5, onlyDifferent, pause), RFID_OK);
     }

@@ -2,16 +2,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "control/ORVA_RFIDCtrl.h"
-#include "tests/support/comm_fake.h"
-#include "framework/framework.h"
 #include "framework/common/host_string.h"
+#include "framework/framework.h"
+#include "tests/support/comm_fake.h"
 
 class ControlTest : public ::testing::Test {
-protected:
+  protected:
     // A reader that answers a command with a stream of count copies of a
     // line, intervalMs apart.
     void AnswerWith(const std::string& command, const std::string& line, int count = 50,

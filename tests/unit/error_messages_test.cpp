@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
-#include "tests/unit/control_fixture.h"
 #include "control/error_codes.h"
+#include "tests/unit/control_fixture.h"
 
 TEST(ErrorTable, EveryCodeHasItsNameAndBothTexts) {
     struct Row {
@@ -19,13 +18,16 @@ TEST(ErrorTable, EveryCodeHasItsNameAndBothTexts) {
          "Parameter der seriellen Schnittstelle konnten nicht gesetzt werden"},
         {2, "RFID_E_NOHANDLE", "Unknown Error", "Undefinierter Fehler"},
         {3, "RFID_E_BUFFER", "Character-buffer too small", "Textbuffer zu klein"},
-        {4, "RFID_E_ANSWER", "Incorrect answer from reader", "Reader lieferte eine falsche Antwort"},
+        {4, "RFID_E_ANSWER", "Incorrect answer from reader",
+         "Reader lieferte eine falsche Antwort"},
         {5, "RFID_E_NOTEQUAL", "Read data not equal", "Gelesene Daten sind nicht gleich"},
         {6, "RFID_E_COMMAND", "Incorrect command", "Ung\xFCltiger Befehl"},
         {7, "RFID_E_NOTAG", "No Tag availabel", "Kein Tag vorhanden"},
         {8, "RFID_E_WRITEFAILED", "Writing data failed", "Schreiben der Daten ist fehlgeschlagen"},
         {9, "RFID_E_FORMAT", "Incorrect data format", "Ung\xFCltiges Format der Daten"},
-        {10, "RFID_E_PORTOPEN", "Port not opened", "Schnittstelle konnte nicht ge\xF6" "ffnet werden"},
+        {10, "RFID_E_PORTOPEN", "Port not opened",
+         "Schnittstelle konnte nicht ge\xF6"
+         "ffnet werden"},
         {11, "RFID_E_PAGE", "Invalid page", "Ung\xFCltige Page"},
         {12, "RFID_E_READ", "Error reading data", "Fehler beim Lesen der Daten"},
         {13, "RFID_E_WRITE", "Error writing data", "Fehler beim Schreiben der Daten"},
@@ -36,7 +38,8 @@ TEST(ErrorTable, EveryCodeHasItsNameAndBothTexts) {
          "Kein Tag vorhanden oder Login fehlgeschlagen"},
         {17, "RFID_E_PASSWORD", "Wrong password or login failed",
          "Falsches Pa\xDFwort oder Login fehlgeschlagen"},
-        {18, "RFID_E_LOGINFRAME", "Login failed (Frame Error)", "Login fehlgeschlagen (Frame Error)"},
+        {18, "RFID_E_LOGINFRAME", "Login failed (Frame Error)",
+         "Login fehlgeschlagen (Frame Error)"},
         {19, "RFID_E_LOGIN", "Login error", "Fehler beim Login"},
         {20, "RFID_E_TAGTYPE", "Wrong Tag-Type", "Falscher Tag-Typ"},
         {21, "RFID_E_EQUAL", "Equal data read", "Gleiche Daten wurden gelesen"},

@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "framework/framework.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 TEST(HostStringConversion, WidensWindows1252AsCodePage1252Does) {
     struct Case {
@@ -10,8 +9,9 @@ TEST(HostStringConversion, WidensWindows1252AsCodePage1252Does) {
         char16_t expected;
     };
     const Case cases[] = {
-        {'A', u'A'},   {0xFC, u'\u00FC'}, {0xDF, u'\u00DF'}, {0xF6, u'\u00F6'}, {0x80, u'\u20AC'},
-        {0x9F, u'\u0178'}, {0x81, u'\u0081'}, {0x8A, u'\u0160'}, {0xFF, u'\u00FF'}, {0xA0, u'\u00A0'},
+        {'A', u'A'},       {0xFC, u'\u00FC'}, {0xDF, u'\u00DF'}, {0xF6, u'\u00F6'},
+        {0x80, u'\u20AC'}, {0x9F, u'\u0178'}, {0x81, u'\u0081'}, {0x8A, u'\u0160'},
+        {0xFF, u'\u00FF'}, {0xA0, u'\u00A0'},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(WidenCp1252(c.byte), c.expected) << "byte " << static_cast<int>(c.byte);

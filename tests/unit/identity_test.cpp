@@ -4,7 +4,7 @@
 #include "tests/unit/control_fixture.h"
 
 class GetVersionTest : public ControlTest {
-protected:
+  protected:
     short Ask(const std::string& reply) {
         m_fake.onWrite = [this, reply](const std::string& w) {
             if (w == "V\r\n") m_fake.FeedIn(reply, 2.0);

@@ -1,13 +1,14 @@
+#include "protocol/line_protocol.h"
+
 #include <string>
 
 #include "tests/unit/control_fixture.h"
-#include "protocol/line_protocol.h"
 
 using LineProtocolTest = ControlTest;
 
 TEST_F(LineProtocolTest, PageToHexWritesTwoUppercaseDigits) {
-    const std::pair<short, const char*> cases[] = {
-        {0, "00"}, {9, "09"}, {10, "0A"}, {15, "0F"}, {16, "10"}, {31, "1F"}, {255, "FF"}};
+    const std::pair<short, const char*> cases[] = {{0, "00"},  {9, "09"},  {10, "0A"}, {15, "0F"},
+                                                   {16, "10"}, {31, "1F"}, {255, "FF"}};
     for (const auto& c : cases) {
         char out[3] = {'#', '#', '#'};
         m_control.PageToHex(c.first, out);
@@ -20,8 +21,8 @@ TEST_F(LineProtocolTest, ValidPagesFollowTheTagType) {
         short tagType, page;
         bool valid;
     };
-    const Case cases[] = {{0, -1, false}, {0, 0, true},   {0, 31, true}, {0, 32, false},
-                          {1, 0, true},   {1, 15, true},  {1, 16, false}, {1, -32768, false}};
+    const Case cases[] = {{0, -1, false}, {0, 0, true},  {0, 31, true},  {0, 32, false},
+                          {1, 0, true},   {1, 15, true}, {1, 16, false}, {1, -32768, false}};
     for (const Case& c : cases) {
         m_control.SetTagType(c.tagType);
         EXPECT_EQ(m_control.IsValidPage(c.page) != FALSE, c.valid) << c.tagType << "/" << c.page;
@@ -42,7 +43,7 @@ TEST_F(LineProtocolTest, DataLineNeedsLetterPageEchoAndSixteenDigits) {
         {0, "G0A0123456789ABCDEF0", false},  // 20 characters
         {0, "G0A0123456789ABCDEG", false},
         {0, "G0A01234567 9ABCDEF", false},
-        {0, "G0B0123456789ABCDEF", false},   // another page
+        {0, "G0B0123456789ABCDEF", false},  // another page
         {0, "G0A0123456789ABCDE\xC1", false},
         {1, "I0A0123456789ABCDEF", true},
         {1, "G0A0123456789ABCDEF", false},
@@ -55,8 +56,9 @@ TEST_F(LineProtocolTest, DataLineNeedsLetterPageEchoAndSixteenDigits) {
 
 TEST_F(LineProtocolTest, HexDataIsExactlySixteenDigitsOfEitherCase) {
     const std::pair<const char*, bool> cases[] = {
-        {"0123456789abcDEF", true}, {"0123456789ABCDE", false}, {"0123456789ABCDEF0", false},
-        {"", false}, {"0123456789ABCDEg", false}, {"0123456789ABCDE ", false},
+        {"0123456789abcDEF", true},    {"0123456789ABCDE", false},
+        {"0123456789ABCDEF0", false},  {"", false},
+        {"0123456789ABCDEg", false},   {"0123456789ABCDE ", false},
         {"0123456789ABCDE\xE4", false}};
     for (const auto& c : cases) {
         EXPECT_EQ(m_control.IsValidHexData(c.first) != FALSE, c.second) << c.first;

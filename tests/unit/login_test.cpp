@@ -29,9 +29,14 @@ TEST_F(LoginTest, SendsTheNumberedPasswordAsGivenWithoutAnyPause) {
 
 TEST_F(LoginTest, RepliesMapToTheirCodes) {
     const std::pair<std::string, short> cases[] = {
-        {"L", RFID_OK},           {"N", RFID_E_LOGINNOTAG},     {"P", RFID_E_PASSWORD},
-        {"F", RFID_E_LOGIN},      {"W", RFID_E_LOGINFRAME},     {"", RFID_E_LOGINFRAME},
-        {"l", RFID_E_LOGINFRAME}, {"N ", RFID_E_LOGINFRAME},
+        {"L", RFID_OK},
+        {"N", RFID_E_LOGINNOTAG},
+        {"P", RFID_E_PASSWORD},
+        {"F", RFID_E_LOGIN},
+        {"W", RFID_E_LOGINFRAME},
+        {"", RFID_E_LOGINFRAME},
+        {"l", RFID_E_LOGINFRAME},
+        {"N ", RFID_E_LOGINFRAME},
         {"G050123456789ABCDEF", RFID_E_LOGINFRAME},
         {std::string(256, 'L'), RFID_E_BUFFER},
     };
@@ -47,9 +52,7 @@ TEST_F(LoginTest, RepliesMapToTheirCodes) {
     }
 }
 
-TEST_F(LoginTest, NoReplyIsAReadError) {
-    EXPECT_EQ(m_control.Login(1, 1, kPassword), RFID_E_READ);
-}
+TEST_F(LoginTest, NoReplyIsAReadError) { EXPECT_EQ(m_control.Login(1, 1, kPassword), RFID_E_READ); }
 
 TEST_F(LoginTest, ArgumentChecksInOrderAndBeforeThePort) {
     struct Case {
@@ -58,9 +61,12 @@ TEST_F(LoginTest, ArgumentChecksInOrderAndBeforeThePort) {
         short expected;
     };
     const Case cases[] = {
-        {1, 5, "", RFID_E_TAGTYPE},         {1, 0, kPassword, RFID_E_TAGTYPE},
-        {0, 2, kPassword, RFID_E_PWDNO},    {0, -1, "", RFID_E_PWDNO},
-        {0, 0, "00112233aabbccd", RFID_E_FORMAT}, {0, 1, "00112233aabbccdd0", RFID_E_FORMAT},
+        {1, 5, "", RFID_E_TAGTYPE},
+        {1, 0, kPassword, RFID_E_TAGTYPE},
+        {0, 2, kPassword, RFID_E_PWDNO},
+        {0, -1, "", RFID_E_PWDNO},
+        {0, 0, "00112233aabbccd", RFID_E_FORMAT},
+        {0, 1, "00112233aabbccdd0", RFID_E_FORMAT},
         {0, 1, "00112233aabbccdz", RFID_E_FORMAT},
     };
     for (const Case& c : cases) {

@@ -6,7 +6,7 @@
 namespace {
 
 const std::string kData = "0123456789abcDEF";
-const std::string kLine = "G05" + kData;          // page 5, tag type 0
+const std::string kLine = "G05" + kData;           // page 5, tag type 0
 const std::string kOther = "G05FEDCBA9876543210";  // another valid line for page 5
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -18,7 +18,7 @@ std::string Lines(const std::vector<std::string>& lines) {
 }  // namespace
 
 class ReadPageTest : public ControlTest {
-protected:
+  protected:
     // The reader answers R020505 with these lines, then stays silent.
     void ReplyToRead(const std::vector<std::string>& lines) {
         m_fake.onWrite = [this, lines](const std::string& w) {
@@ -56,8 +56,10 @@ TEST_F(ReadPageTest, OnceFailuresLeaveTheStringAndStillSendTheStopString) {
         {"lines differ", {kLine, kLine, kOther, kOther, kOther}, RFID_E_NOTEQUAL, 2},
         {"no tag", {"N", kLine, kLine, kLine, kLine}, RFID_E_NOTAG, 4},
         {"reader failed", {"F"}, RFID_E_COMMAND, 0},
-        {"echo of another page", {"G06" + kData, "G06" + kData, "G06" + kData, "G06" + kData, "G06" + kData},
-         RFID_E_FORMAT, 0},
+        {"echo of another page",
+         {"G06" + kData, "G06" + kData, "G06" + kData, "G06" + kData, "G06" + kData},
+         RFID_E_FORMAT,
+         0},
         {"empty last line", {kLine, kLine, kLine, kLine, ""}, RFID_E_NOTEQUAL, 0},
         {"lower-case n is no status", {"n", "n", "n", "n", "n"}, RFID_E_FORMAT, 0},
         {"silent reader", {}, RFID_E_READ, 0},
@@ -78,7 +80,8 @@ TEST_F(ReadPageTest, OnceFailuresLeaveTheStringAndStillSendTheStopString) {
         EXPECT_FALSE(platform.IsOpen()) << c.what;
         if (c.what != std::string("overlong line")) {
             std::string rest;
-            for (std::size_t i = c.lines.size() - c.linesLeft; i < c.lines.size(); ++i) rest += c.lines[i] + "\r\n";
+            for (std::size_t i = c.lines.size() - c.linesLeft; i < c.lines.size(); ++i)
+                rest += c.lines[i] + "\r\n";
             EXPECT_EQ(platform.Pending(), rest.size()) << c.what;
         }
     }
@@ -134,9 +137,11 @@ TEST_F(ReadPageTest, StepsBeforeTheCommandEndTheCallWithoutAStopString) {
     };
     const Case cases[] = {
         {"port missing", [](FakeCommPlatform& f) { f.failOpen = true; }, RFID_E_PORTOPEN},
-        {"settings rejected", [](FakeCommPlatform& f) { f.failBuildSettings = true; }, RFID_E_PORTPARAMS},
+        {"settings rejected", [](FakeCommPlatform& f) { f.failBuildSettings = true; },
+         RFID_E_PORTPARAMS},
         {"wake-up not written", [](FakeCommPlatform& f) { f.failWrites = true; }, RFID_E_WRITE},
-        {"drain regime refused", [](FakeCommPlatform& f) { f.failSetTimeoutsCall = 2; }, RFID_E_PORTPARAMS},
+        {"drain regime refused", [](FakeCommPlatform& f) { f.failSetTimeoutsCall = 2; },
+         RFID_E_PORTPARAMS},
     };
     for (const Case& c : cases) {
         FakeCommPlatform platform;
@@ -214,7 +219,7 @@ TEST_F(ReadPageTest, WaitWhoseSuccessfulAttemptEndsAfterTheLimitTimesOut) {
 TEST_F(ReadPageTest, WaitRepeatsAttemptsUntilATagArrives) {
     m_fake.onWrite = [this](const std::string& w) {
         if (w == "R020505\r\n") {
-            m_fake.StreamLines("N", 400, 1.0, 5.0);         // two seconds without a tag
+            m_fake.StreamLines("N", 400, 1.0, 5.0);  // two seconds without a tag
             m_fake.StreamLines(kLine, 20, 2005.0, 5.0);
         }
     };

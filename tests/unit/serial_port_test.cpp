@@ -4,7 +4,7 @@
 #include "tests/unit/control_fixture.h"
 
 class SerialPortTest : public ControlTest {
-protected:
+  protected:
     void Open() { ASSERT_EQ(m_control.OpenPort(1), RFID_OK); }
     short ReadLine(std::uint32_t capacity = CORVA_RFIDCtrl::kLineCapacity) {
         std::memset(line, '#', sizeof line);
@@ -38,10 +38,14 @@ TEST_F(SerialPortTest, EveryFailureOfOpenPortLeavesNoPortOpen) {
         short expected;
     };
     const Case cases[] = {
-        {"settings text rejected", [](FakeCommPlatform& f) { f.failBuildSettings = true; }, RFID_E_PORTPARAMS},
-        {"device missing or in use", [](FakeCommPlatform& f) { f.failOpen = true; }, RFID_E_PORTOPEN},
-        {"settings refused", [](FakeCommPlatform& f) { f.failApplySettings = true; }, RFID_E_PORTOPEN},
-        {"time-outs refused", [](FakeCommPlatform& f) { f.failSetTimeoutsCall = 1; }, RFID_E_PORTPARAMS},
+        {"settings text rejected", [](FakeCommPlatform& f) { f.failBuildSettings = true; },
+         RFID_E_PORTPARAMS},
+        {"device missing or in use", [](FakeCommPlatform& f) { f.failOpen = true; },
+         RFID_E_PORTOPEN},
+        {"settings refused", [](FakeCommPlatform& f) { f.failApplySettings = true; },
+         RFID_E_PORTOPEN},
+        {"time-outs refused", [](FakeCommPlatform& f) { f.failSetTimeoutsCall = 1; },
+         RFID_E_PORTPARAMS},
     };
     for (const Case& c : cases) {
         FakeCommPlatform platform;
@@ -208,7 +212,7 @@ TEST_F(SerialPortTest, DrainOnASilentLineTakes12msAndRestoresTheNormalRegime) {
 TEST_F(SerialPortTest, DrainDiscardsInputThatKeepsComingWithShortGaps) {
     Open();
     m_fake.FeedIn(std::string(40, 'x'), 0.0, 10.0);  // 40 bytes, 10 ms apart
-    m_fake.FeedIn("late", 390.0 + 13.0);               // after a 13 ms gap
+    m_fake.FeedIn("late", 390.0 + 13.0);             // after a 13 ms gap
     EXPECT_EQ(m_control.DrainInput(), RFID_OK);
     EXPECT_EQ(m_fake.Pending(), 4u);
 }

@@ -9,12 +9,12 @@ TEST(SettingsText, ParsesTheControlsLineSettingsAndRefusesWhatWindowsRefuses) {
         int port;
     };
     const Case cases[] = {
-        {"COM1:9600,n,8,1", true, 1},      {"COM32767:9600,n,8,1", true, 32767},
-        {"COM0:9600,n,8,1", false, 0},     {"COM-1:9600,n,8,1", false, 0},
-        {"COM1:9601,n,8,1", false, 0},     {"COM1:9600,x,8,1", false, 0},
-        {"COM1:9600,n,9,1", false, 0},     {"COM1:9600,n,8,3", false, 0},
-        {"COM1:9600,n,8", false, 0},       {"COM1:9600,n,8,1x", false, 0},
-        {"LPT1:9600,n,8,1", false, 0},     {"", false, 0},
+        {"COM1:9600,n,8,1", true, 1},  {"COM32767:9600,n,8,1", true, 32767},
+        {"COM0:9600,n,8,1", false, 0}, {"COM-1:9600,n,8,1", false, 0},
+        {"COM1:9601,n,8,1", false, 0}, {"COM1:9600,x,8,1", false, 0},
+        {"COM1:9600,n,9,1", false, 0}, {"COM1:9600,n,8,3", false, 0},
+        {"COM1:9600,n,8", false, 0},   {"COM1:9600,n,8,1x", false, 0},
+        {"LPT1:9600,n,8,1", false, 0}, {"", false, 0},
     };
     for (const Case& c : cases) {
         ParsedSettings parsed{};

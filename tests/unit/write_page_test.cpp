@@ -9,7 +9,7 @@ const std::string kData = "0123456789ABCDEF";
 }  // namespace
 
 class WritePageTest : public ControlTest {
-protected:
+  protected:
     // A reader that answers "W" with writeReply and then echoes stored data.
     void Reader(const std::string& writeReply, const std::string& storedLine) {
         m_fake.onWrite = [this, writeReply, storedLine](const std::string& w) {
@@ -46,7 +46,8 @@ TEST_F(WritePageTest, DataCaseGoesOutAsGivenAndIsComparedInUpperCase) {
         {"lower case, upper echo", 0, "abcdef0123456789", "G03ABCDEF0123456789", RFID_OK},
         {"upper case, lower echo", 0, "ABCDEF0123456789", "G03abcdef0123456789", RFID_OK},
         {"one digit differs", 0, "ABCDEF0123456789", "G03ABCDEF0123456788", RFID_E_WRITEFAILED},
-        {"tag type 1 compares the first half", 1, "ABCDEF0123456789", "I03abcdef01FFFFFFFF", RFID_OK},
+        {"tag type 1 compares the first half", 1, "ABCDEF0123456789", "I03abcdef01FFFFFFFF",
+         RFID_OK},
         {"tag type 1, first half differs", 1, "ABCDEF0123456789", "I03ABCDEF0023456789",
          RFID_E_WRITEFAILED},
     };
@@ -112,8 +113,8 @@ TEST_F(WritePageTest, ArgumentChecksComeBeforeThePort) {
         short expected;
     };
     const Case cases[] = {
-        {0, 32, "0123456789ABCDEF", RFID_E_PAGE},   {1, 16, "0123456789ABCDEF", RFID_E_PAGE},
-        {0, -1, "0123456789ABCDEF", RFID_E_PAGE},   {0, 31, "0123456789ABCDE", RFID_E_FORMAT},
+        {0, 32, "0123456789ABCDEF", RFID_E_PAGE},    {1, 16, "0123456789ABCDEF", RFID_E_PAGE},
+        {0, -1, "0123456789ABCDEF", RFID_E_PAGE},    {0, 31, "0123456789ABCDE", RFID_E_FORMAT},
         {1, 15, "0123456789ABCDEF0", RFID_E_FORMAT}, {0, 0, "0123456789ABCDEX", RFID_E_FORMAT},
     };
     for (const Case& c : cases) {

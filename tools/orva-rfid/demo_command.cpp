@@ -4,8 +4,8 @@
 #include <chrono>
 #include <string>
 
-#include "tools/orva-rfid/commands.h"
 #include "framework/common/host_string.h"
+#include "tools/orva-rfid/commands.h"
 #include "tools/orva-rfid/interrupt.h"
 #include "tools/orva-rfid/password.h"
 #include "tools/orva-rfid/reader_connection.h"

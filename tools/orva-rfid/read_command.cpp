@@ -1,8 +1,8 @@
 // read: one page, once (ReadPageOnce) or waiting for a tag up to a time limit (ReadPageWait).
 #include <string>
 
-#include "tools/orva-rfid/commands.h"
 #include "framework/common/host_string.h"
+#include "tools/orva-rfid/commands.h"
 #include "tools/orva-rfid/reader_connection.h"
 #include "tools/orva-rfid/ticker.h"
 

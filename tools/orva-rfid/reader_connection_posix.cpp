@@ -1,6 +1,6 @@
 #include "serial/comm_posix.h"
-#include "tools/orva-rfid/reader_connection.h"
 #include "simulator/reader_simulator.h"
+#include "tools/orva-rfid/reader_connection.h"
 
 namespace orva::cli {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/orva-rfid/commands.h"
 #include "framework/common/host_string.h"
+#include "tools/orva-rfid/commands.h"
 #include "tools/orva-rfid/reader_connection.h"
 #include "tools/orva-rfid/serial_devices.h"
 #include "tools/orva-rfid/worker.h"

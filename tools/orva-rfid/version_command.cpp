@@ -1,6 +1,6 @@
 // version: the reader's identity from GetVersion.
-#include "tools/orva-rfid/commands.h"
 #include "framework/common/host_string.h"
+#include "tools/orva-rfid/commands.h"
 #include "tools/orva-rfid/reader_connection.h"
 
 namespace orva::cli {

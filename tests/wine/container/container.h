@@ -3,10 +3,11 @@
 // lives in its own file and records its results with wt::Expect.
 #pragma once
 
+#include <windows.h>
+
 #include <ocidl.h>
 #include <oleauto.h>
 #include <olectl.h>
-#include <windows.h>
 
 #include <functional>
 #include <string>

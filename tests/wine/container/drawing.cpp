@@ -1,8 +1,8 @@
 // Design-time drawing through IViewObject2::Draw: into a memory DC whose
 // pixels are read back, and into an enhanced metafile whose records give the
 // exact rectangle, alignment and text position.
-#include "tests/wine/host/checks.h"
 #include "tests/wine/container/container.h"
+#include "tests/wine/host/checks.h"
 
 namespace container {
 

@@ -6,8 +6,8 @@
 // length, the UTF-16 name and a LONG value.
 #include <map>
 
-#include "tests/wine/host/checks.h"
 #include "tests/wine/container/container.h"
+#include "tests/wine/host/checks.h"
 
 namespace container {
 

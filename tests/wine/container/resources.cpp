@@ -1,8 +1,8 @@
 // The presentation resources read back from the module file: the strings,
 // the two dialog templates control by control, the toolbox bitmap and the
 // icon group, all in German (Austria).
-#include "tests/wine/host/checks.h"
 #include "tests/wine/container/container.h"
+#include "tests/wine/host/checks.h"
 
 namespace container {
 

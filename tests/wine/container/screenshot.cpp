@@ -3,10 +3,11 @@
 // IViewObject2::Draw) and its About box, and writes each window's picture as
 // a BMP into OUTDIR (design-time.bmp, about-box.bmp). Needs a graphics driver
 // that displays windows; screenshot.sh runs it under Xvfb.
+#include <windows.h>
+
 #include <ocidl.h>
 #include <oleauto.h>
 #include <olectl.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <string>

@@ -14,8 +14,8 @@ bool Expect(bool ok, const std::string& what, const std::string& detail) {
     ++gChecks;
     if (!ok) {
         ++gFailures;
-        std::printf("FAIL: %s%s%s%s\n", what.c_str(), detail.empty() ? "" : " (",
-                    detail.c_str(), detail.empty() ? "" : ")");
+        std::printf("FAIL: %s%s%s%s\n", what.c_str(), detail.empty() ? "" : " (", detail.c_str(),
+                    detail.empty() ? "" : ")");
         std::fflush(stdout);
     }
     return ok;

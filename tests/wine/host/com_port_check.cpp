@@ -8,7 +8,8 @@
 
 int main(int argc, char** argv) {
     const char* port = argc > 1 ? argv[1] : "COM1";
-    HANDLE h = CreateFileA(port, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h =
+        CreateFileA(port, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         std::printf("FAIL: CreateFileA(%s) failed with error %lu\n", port, GetLastError());
         return 1;

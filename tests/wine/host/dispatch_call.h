@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+
 #include <oleauto.h>
 
 #include <vector>
@@ -12,7 +13,7 @@ namespace wt {
 // The arguments of one call, in the method's parameter order (Invoke wants them reversed;
 // Call does that). Owns what it allocates: by-value BSTRs are freed with the list.
 class Args {
-public:
+  public:
     Args() = default;
     Args(const Args&) = delete;
     Args& operator=(const Args&) = delete;
@@ -21,8 +22,8 @@ public:
     Args& I2(short value);
     Args& I4(long value);
     Args& Bool(bool value);
-    Args& Bstr(const wchar_t* text);  // by value
-    Args& RefBstr(BSTR* target);      // VT_BYREF|VT_BSTR: the caller's string, written back
+    Args& Bstr(const wchar_t* text);    // by value
+    Args& RefBstr(BSTR* target);        // VT_BYREF|VT_BSTR: the caller's string, written back
     Args& RefVariant(VARIANT* target);  // VT_BYREF|VT_VARIANT, as script clients pass it
     Args& RefI4(long* target);
     Args& Raw(const VARIANT& value);  // taken as it is (not freed)
@@ -30,7 +31,7 @@ public:
     std::vector<VARIANT>& Reversed();
     unsigned Count() const { return static_cast<unsigned>(m_list.size()); }
 
-private:
+  private:
     std::vector<VARIANT> m_list;
     std::vector<VARIANT> m_reversed;
     std::vector<bool> m_owned;

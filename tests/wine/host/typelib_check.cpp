@@ -3,6 +3,7 @@
 // LoadRegTypeLib(libid, 1, 0, 0); then every attribute, type and method against a table.
 // Exit code: the number of failed checks; the last line is "typelib check done".
 #include <windows.h>
+
 #include <oleauto.h>
 
 #include <cstdio>
@@ -38,16 +39,25 @@ const std::vector<Method>& Methods() {
     static const std::vector<Method> methods = {
         {1, L"SetTagType", VT_BOOL, {{L"sTagType", kShort}}},
         {2, L"SetReadCount", VT_VOID, {{L"sReadCount", kShort}}},
-        {3, L"InitReader", VT_I2,
+        {3,
+         L"InitReader",
+         VT_I2,
          {{L"sPort", kShort}, {L"sPage", kShort}, {L"bOnlyDifferent", kBool}, {L"sPause", kShort}}},
         {4, L"ReadPage", VT_I2, {{L"lpszPage", kBstrRef}}},
         {5, L"CloseReader", VT_VOID, {}},
-        {6, L"ReadPageWait", VT_I2,
+        {6,
+         L"ReadPageWait",
+         VT_I2,
          {{L"sPort", kShort}, {L"sPage", kShort}, {L"lpszPage", kBstrRef}, {L"sTimeout", kShort}}},
-        {7, L"ReadPageOnce", VT_I2, {{L"sPort", kShort}, {L"sPage", kShort}, {L"lpszPage", kBstrRef}}},
+        {7,
+         L"ReadPageOnce",
+         VT_I2,
+         {{L"sPort", kShort}, {L"sPage", kShort}, {L"lpszPage", kBstrRef}}},
         {8, L"WritePage", VT_I2, {{L"sPort", kShort}, {L"sPage", kShort}, {L"lpszPage", kBstr}}},
         {9, L"Login", VT_I2, {{L"sPort", kShort}, {L"bNo", kShort}, {L"lpszPassword", kBstr}}},
-        {10, L"GetVersion", VT_I2,
+        {10,
+         L"GetVersion",
+         VT_I2,
          {{L"sPort", kShort},
           {L"lpszManufacturer", kBstrRef},
           {L"lpszProductNo", kBstrRef},
@@ -63,10 +73,14 @@ const std::vector<Method>& Methods() {
 
 bool SameType(const TYPEDESC& t, ParamType expected) {
     switch (expected) {
-        case kShort: return t.vt == VT_I2;
-        case kBool: return t.vt == VT_BOOL;
-        case kBstr: return t.vt == VT_BSTR;
-        case kBstrRef: return t.vt == VT_PTR && t.lptdesc && t.lptdesc->vt == VT_BSTR;
+        case kShort:
+            return t.vt == VT_I2;
+        case kBool:
+            return t.vt == VT_BOOL;
+        case kBstr:
+            return t.vt == VT_BSTR;
+        case kBstrRef:
+            return t.vt == VT_PTR && t.lptdesc && t.lptdesc->vt == VT_BSTR;
     }
     return false;
 }
@@ -159,7 +173,8 @@ void CheckCoclass(ITypeInfo* info, const CLSID& clsid, const GUID& dispIid, cons
         HREFTYPE ref;
         ITypeInfo* impl = nullptr;
         info->GetImplTypeFlags(i, &flags);
-        if (FAILED(info->GetRefTypeOfImplType(i, &ref)) || FAILED(info->GetRefTypeInfo(ref, &impl))) {
+        if (FAILED(info->GetRefTypeOfImplType(i, &ref)) ||
+            FAILED(info->GetRefTypeInfo(ref, &impl))) {
             Expect(false, "coclass interface " + std::to_string(i) + " resolves");
             continue;
         }
@@ -229,7 +244,8 @@ int main() {
         ITypeInfo* infos[3] = {nullptr, nullptr, nullptr};
         GUID guids[3] = {};
         for (UINT i = 0; i < 3; ++i) {
-            if (!ExpectHr(lib->GetTypeInfo(i, &infos[i]), S_OK, "GetTypeInfo " + std::to_string(i))) {
+            if (!ExpectHr(lib->GetTypeInfo(i, &infos[i]), S_OK,
+                          "GetTypeInfo " + std::to_string(i))) {
                 continue;
             }
             Doc doc;

@@ -4,14 +4,15 @@
 // standard DISP_E_ results and the OLE interfaces that event-sinking hosts bind to.
 // Exit code: the number of failed checks; the last line is "cpp host done".
 #include <windows.h>
+
 #include <ocidl.h>
-#include <olectl.h>
 #include <oleauto.h>
+#include <olectl.h>
 
 #include <cstdio>
 #include <cstring>
-#include <cwctype>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 
 #include "tests/wine/host/checks.h"
@@ -90,9 +91,12 @@ void CheckNames(IDispatch* ctl) {
         HRESULT hr;
     };
     const Case cases[] = {
-        {L"ReadPageOnce", kReadPageOnce, S_OK},   {L"readpageonce", kReadPageOnce, S_OK},
-        {L"READPAGEONCE", kReadPageOnce, S_OK},   {L"SetTagType", kSetTagType, S_OK},
-        {L"getErrorMsgGer", kGetErrorMsgGer, S_OK}, {L"aboutbox", kAboutBox, S_OK},
+        {L"ReadPageOnce", kReadPageOnce, S_OK},
+        {L"readpageonce", kReadPageOnce, S_OK},
+        {L"READPAGEONCE", kReadPageOnce, S_OK},
+        {L"SetTagType", kSetTagType, S_OK},
+        {L"getErrorMsgGer", kGetErrorMsgGer, S_OK},
+        {L"aboutbox", kAboutBox, S_OK},
         {L"Reset", kReset, S_OK},
         {L"NoSuchMethod", DISPID_UNKNOWN, DISP_E_UNKNOWNNAME},
     };
@@ -152,7 +156,8 @@ void CheckCalls(IDispatch* ctl) {
         CallResult r;
         Call(ctl, kReadPageOnce, args, &r);
         ExpectCode(r, 0, "ReadPageOnce into VT_BYREF|VT_VARIANT (VT_EMPTY)");
-        Expect(inner.vt == VT_BSTR, "the variant now holds a BSTR", "vt " + std::to_string(inner.vt));
+        Expect(inner.vt == VT_BSTR, "the variant now holds a BSTR",
+               "vt " + std::to_string(inner.vt));
         if (inner.vt == VT_BSTR) ExpectText(inner.bstrVal, data.b, "the variant's data");
         VariantClear(&inner);
     }
@@ -167,7 +172,8 @@ void CheckCalls(IDispatch* ctl) {
         ExpectCode(r, 11, "ReadPageOnce(1, 40)");
         Expect(keep.b == before, "the failed read leaves the BSTR pointer");
         ExpectText(keep.b, L"keep", "the failed read leaves the text");
-        ExpectText(Message(ctl, kGetErrorMsgEng).c_str(), L"Invalid page", "GetErrorMsgEng after 11");
+        ExpectText(Message(ctl, kGetErrorMsgEng).c_str(), L"Invalid page",
+                   "GetErrorMsgEng after 11");
         ExpectText(Message(ctl, kGetErrorMsgGer).c_str(), L"Ung\u00fcltige Page",
                    "GetErrorMsgGer after 11");
     }
@@ -197,8 +203,9 @@ void CheckCalls(IDispatch* ctl) {
             Call(ctl, kSetTagType, args, &r);
             const std::string what = "SetTagType(" + std::to_string(c.type) + ")";
             ExpectHr(r.hr, S_OK, what);
-            Expect(r.value.vt == VT_BOOL && r.value.boolVal == c.result, what,
-                   "vt " + std::to_string(r.value.vt) + " value " + std::to_string(r.value.boolVal));
+            Expect(
+                r.value.vt == VT_BOOL && r.value.boolVal == c.result, what,
+                "vt " + std::to_string(r.value.vt) + " value " + std::to_string(r.value.boolVal));
         }
     }
     // Write, login, reset.
@@ -279,7 +286,8 @@ void CheckDispatchErrors(IDispatch* ctl) {
         {"InitReader with bOnlyDifferent \"maybe\"", kInitReader, DISP_E_TYPEMISMATCH, 1, false,
          [](Args& a, Str&, Str&, Str&, long*) { a.I2(1).I2(5).Bstr(L"maybe").I2(0); }},
         {"GetVersion with VT_BYREF|VT_I4 for lpszProductNo", kGetVersion, DISP_E_TYPEMISMATCH, 2,
-         false, [](Args& a, Str& x, Str& y, Str& z, long* n) {
+         false,
+         [](Args& a, Str& x, Str& y, Str& z, long* n) {
              a.I2(1).RefBstr(&x.b).RefI4(n).RefBstr(&y.b).RefBstr(&z.b);
          }},
     };
@@ -293,7 +301,8 @@ void CheckDispatchErrors(IDispatch* ctl) {
             Call(ctl, c.id, args, &r);
         }
         ExpectHr(r.hr, c.hr, c.what);
-        if (c.hr == DISP_E_TYPEMISMATCH) ExpectEq(r.argErr, c.argErr, std::string(c.what) + ": puArgErr");
+        if (c.hr == DISP_E_TYPEMISMATCH)
+            ExpectEq(r.argErr, c.argErr, std::string(c.what) + ": puArgErr");
     }
     Expect(s1.b == nullptr && s2.b == nullptr && s3.b == nullptr && notAString == 0,
            "rejected calls write no argument");
@@ -335,7 +344,7 @@ void CheckAboutBox(IDispatch* ctl) {
 
 // A minimal event sink, as a host that sinks the (empty) event interface hands it over.
 class Sink : public IDispatch {
-public:
+  public:
     explicit Sink(const IID& events) : m_events(events) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (iid == IID_IUnknown || iid == IID_IDispatch || iid == m_events) {
@@ -356,13 +365,13 @@ public:
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*,
-                                     EXCEPINFO*, UINT*) override {
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                     UINT*) override {
         return S_OK;
     }
     ULONG refs() const { return m_refs; }
 
-private:
+  private:
     IID m_events;
     ULONG m_refs = 1;
 };
@@ -429,7 +438,8 @@ void CheckOleInterfaces(IDispatch* ctl, const CLSID& clsid) {
                      "FindConnectionPoint(event interface)")) {
             IID iid = IID_NULL;
             point->GetConnectionInterface(&iid);
-            Expect(IsEqualGUID(iid, events), "the connection point's interface is the event interface");
+            Expect(IsEqualGUID(iid, events),
+                   "the connection point's interface is the event interface");
             Sink sink(events);
             DWORD cookie = 0;
             ExpectHr(point->Advise(&sink, &cookie), S_OK, "Advise an event sink");
