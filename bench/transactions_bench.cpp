@@ -49,6 +49,7 @@
 #include "serial/comm_posix.h"
 #include "simulator/reader_simulator.h"
 
+namespace orva {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -676,12 +677,13 @@ void PrintSummary() {
 }
 
 }  // namespace
+}  // namespace orva
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintSummary();
+    orva::PrintSummary();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "control/ORVA_RFIDCtrl.h"
 
+using namespace orva;
+
 CORVA_RFIDCtrl::CORVA_RFIDCtrl() : CORVA_RFIDCtrl(SystemCommPlatform()) {}
 
 CORVA_RFIDCtrl::CORVA_RFIDCtrl(CommPlatform& platform)

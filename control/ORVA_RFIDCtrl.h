@@ -22,7 +22,7 @@ class CORVA_RFIDCtrl : public COleControl {
     CORVA_RFIDCtrl();
     // A control that talks through another platform: a fake one in tests, or
     // one that maps port numbers to other devices.
-    explicit CORVA_RFIDCtrl(CommPlatform& platform);
+    explicit CORVA_RFIDCtrl(orva::CommPlatform& platform);
     ~CORVA_RFIDCtrl() override;
     CORVA_RFIDCtrl(const CORVA_RFIDCtrl&) = delete;
     CORVA_RFIDCtrl& operator=(const CORVA_RFIDCtrl&) = delete;
@@ -72,7 +72,7 @@ class CORVA_RFIDCtrl : public COleControl {
     const char* LastLine() const { return m_szLastLine; }
     // The device of the open port vanished (a failed read, not a silent line).
     bool PortLost() const { return m_bPortLost; }
-    CommPlatform& Platform() const { return *m_pPlatform; }
+    orva::CommPlatform& Platform() const { return *m_pPlatform; }
 
     DECLARE_OLECONTROL_HOOKS()
 
@@ -94,6 +94,6 @@ class CORVA_RFIDCtrl : public COleControl {
     bool m_bDelivered;
     short m_nPause;
 
-    CommPlatform* m_pPlatform;
+    orva::CommPlatform* m_pPlatform;
     bool m_bPortLost;
 };

@@ -6,6 +6,8 @@
 #include "control/ORVA_RFIDCtrl.h"
 #include "protocol/line_protocol.h"
 
+using namespace orva;
+
 short CORVA_RFIDCtrl::InitReader(short sPort, short sPage, BOOL bOnlyDifferent, short sPause) {
     // Settings and history are taken before any check and stand also when
     // the call then fails.

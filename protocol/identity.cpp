@@ -5,6 +5,8 @@
 #include "protocol/line_protocol.h"
 #include "protocol/transaction.h"
 
+using namespace orva;
+
 namespace {
 
 // The four fields of a version line: manufacturer, product, version, serial.

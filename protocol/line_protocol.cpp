@@ -6,6 +6,8 @@
 
 #include "control/ORVA_RFIDCtrl.h"
 
+namespace orva {
+
 void ComposePageCommand(char (&out)[kCommandBufferSize], const char* command, const char* pageHex) {
     std::snprintf(out, sizeof out, "%s%s%s\r\n", command, pageHex, pageHex);
 }
@@ -26,6 +28,10 @@ bool IsHexDigit(char c) {
 }
 
 bool SameLine(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
+}  // namespace orva
+
+using namespace orva;
 
 void CORVA_RFIDCtrl::PageToHex(short page, char out[3]) const {
     static const char kDigits[] = "0123456789ABCDEF";

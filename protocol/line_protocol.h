@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace orva {
+
 // The single space that opens every transaction (wake-up) and ends the reply
 // stream of a single page read (stop). Neither carries CR LF.
 constexpr const char* kWakeUpString = " ";
@@ -45,3 +47,5 @@ void ComposeLoginCommand(char (&out)[kCommandBufferSize], const char* numberHex,
 bool IsHexDigit(char c);
 
 bool SameLine(const char* a, const char* b);
+
+}  // namespace orva

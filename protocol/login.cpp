@@ -4,6 +4,8 @@
 #include "protocol/line_protocol.h"
 #include "protocol/transaction.h"
 
+using namespace orva;
+
 namespace {
 
 // The password leaves the control only through the port: the command line

@@ -5,6 +5,8 @@
 #include "protocol/line_protocol.h"
 #include "protocol/transaction.h"
 
+using namespace orva;
+
 short CORVA_RFIDCtrl::ReadAttempt(const char* pageHex, int* lineCount, char* lpszData) {
     char line[kLineCapacity + 1];
     char previous[kLineCapacity + 1] = "";

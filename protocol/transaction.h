@@ -3,6 +3,8 @@
 
 #include "control/ORVA_RFIDCtrl.h"
 
+namespace orva {
+
 // Closes the control's port when a transaction ends, on every path, also
 // when a host string cannot be allocated and the call unwinds.
 class PortCloser {
@@ -15,3 +17,5 @@ class PortCloser {
   private:
     CORVA_RFIDCtrl& m_control;
 };
+
+}  // namespace orva

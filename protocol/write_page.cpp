@@ -5,6 +5,8 @@
 #include "protocol/line_protocol.h"
 #include "protocol/transaction.h"
 
+using namespace orva;
+
 namespace {
 
 // Digits compared in upper case on both sides: a reader may echo lower case.

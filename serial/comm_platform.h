@@ -8,6 +8,8 @@
 
 #include "framework/types.h"
 
+namespace orva {
+
 // The settings record that BuildSettings fills from a settings text and
 // ApplySettings hands to the port. Its layout belongs to the platform.
 struct CommSettings {
@@ -52,3 +54,5 @@ class CommPlatform {
 
 // The process's real platform: kernel32 on Windows, termios on POSIX.
 CommPlatform& SystemCommPlatform();
+
+}  // namespace orva

@@ -14,6 +14,8 @@
 #include <sys/ioctl.h>
 #include <thread>
 
+namespace orva {
+
 namespace {
 
 // An open port: its descriptor and the time-outs installed on it. The handle
@@ -251,3 +253,5 @@ CommPlatform& SystemCommPlatform() {
     static PosixCommPlatform platform;
     return platform;
 }
+
+}  // namespace orva

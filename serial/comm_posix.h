@@ -7,6 +7,8 @@
 
 #include "serial/comm_platform.h"
 
+namespace orva {
+
 class PosixCommPlatform : public CommPlatform {
   public:
     // Port n opens /dev/ttyS{n-1} unless it was mapped to another device
@@ -40,3 +42,5 @@ struct ParsedSettings {
     int stopBits;
 };
 bool ParseSettingsText(const char* text, ParsedSettings* out);
+
+}  // namespace orva

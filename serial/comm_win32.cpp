@@ -4,6 +4,8 @@
 
 #include "serial/comm_platform.h"
 
+namespace orva {
+
 namespace {
 
 class Win32CommPlatform : public CommPlatform {
@@ -70,3 +72,5 @@ CommPlatform& SystemCommPlatform() {
     static Win32CommPlatform platform;
     return platform;
 }
+
+}  // namespace orva

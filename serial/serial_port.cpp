@@ -5,6 +5,8 @@
 
 #include "control/ORVA_RFIDCtrl.h"
 
+using namespace orva;
+
 namespace {
 
 constexpr CommTimeouts kNormalTimeouts = {kCommMaxDword, kCommMaxDword, 150, 150, 150};

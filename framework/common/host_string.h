@@ -7,6 +7,8 @@
 
 #include "framework/framework.h"
 
+namespace orva {
+
 class HostString {
   public:
     explicit HostString(const char* text = nullptr) {
@@ -25,3 +27,5 @@ class HostString {
   private:
     BSTR m_bstr = nullptr;
 };
+
+}  // namespace orva

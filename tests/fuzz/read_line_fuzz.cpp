@@ -10,6 +10,8 @@
 #include "control/ORVA_RFIDCtrl.h"
 #include "tests/support/comm_fake.h"
 
+using orva::FakeCommPlatform;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
     const std::uint32_t capacity = data[0];

@@ -27,6 +27,9 @@ bool IsHex16(const std::string& s) {
 
 }  // namespace
 
+using orva::FakeCommPlatform;
+using orva::HostString;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;
     const int transaction = data[0] % 6;

@@ -3,6 +3,8 @@
 
 #include "tests/integration/simulated_reader.h"
 
+namespace orva {
+
 using Clock = std::chrono::steady_clock;
 using SerialIntegrationTest = SimulatedReaderTest;
 
@@ -73,3 +75,5 @@ TEST_F(SerialIntegrationTest, HangUpIsAFailedReadAtOnce) {
     EXPECT_TRUE(m_control.PortLost());
     EXPECT_TRUE(m_reader->HungUp());
 }
+
+}  // namespace orva

@@ -11,6 +11,8 @@
 #include "serial/comm_posix.h"
 #include "simulator/reader_simulator.h"
 
+namespace orva {
+
 class SimulatedReaderTest : public ::testing::Test {
   protected:
     void SetUp() override { StartReader(orva::sim::Options()); }
@@ -31,3 +33,5 @@ class SimulatedReaderTest : public ::testing::Test {
     PosixCommPlatform m_platform;
     CORVA_RFIDCtrl m_control{m_platform};
 };
+
+}  // namespace orva

@@ -5,6 +5,8 @@
 
 #include "tests/integration/simulated_reader.h"
 
+namespace orva {
+
 using orva::sim::Fault;
 using Clock = std::chrono::steady_clock;
 
@@ -136,3 +138,5 @@ TEST_F(TransactionsTest, AVanishedReaderEndsAnEndlessWaitAtOnce) {
     EXPECT_TRUE(m_control.PortLost());
     EXPECT_EQ(page.Utf8(), "keep");
 }
+
+}  // namespace orva

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace orva {
+
 void FakeCommPlatform::Feed(const std::string& bytes, double atMs, double gapMs) {
     double t = atMs;
     for (unsigned char b : bytes) {
@@ -98,3 +100,5 @@ void FakeCommPlatform::SleepMs(std::uint32_t ms) {
     sleeps.push_back(ms);
     m_nowUs += static_cast<std::int64_t>(ms) * 1000;
 }
+
+}  // namespace orva

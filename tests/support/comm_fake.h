@@ -12,6 +12,8 @@
 
 #include "serial/comm_platform.h"
 
+namespace orva {
+
 class FakeCommPlatform : public CommPlatform {
   public:
     struct Write {
@@ -84,3 +86,5 @@ class FakeCommPlatform : public CommPlatform {
     int m_setTimeoutsCalls = 0;
     bool m_open = false;
 };
+
+}  // namespace orva

@@ -3,6 +3,8 @@
 
 #include "tests/unit/control_fixture.h"
 
+namespace orva {
+
 namespace {
 
 const std::string kLineA = "G050123456789abcdef";
@@ -145,3 +147,5 @@ TEST_F(ContinuousReadTest, IntervalModeWithoutPauseDeliversEveryValidRead) {
     m_fake.StreamLines(kLineA, 20, 1.0, 5.0);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(m_control.ReadPage(&page), RFID_OK) << i;
 }
+
+}  // namespace orva

@@ -9,6 +9,8 @@
 #include "framework/framework.h"
 #include "tests/support/comm_fake.h"
 
+namespace orva {
+
 class ControlTest : public ::testing::Test {
   protected:
     // A reader that answers a command with a stream of count copies of a
@@ -25,3 +27,5 @@ class ControlTest : public ::testing::Test {
     FakeCommPlatform m_fake;
     CORVA_RFIDCtrl m_control{m_fake};
 };
+
+}  // namespace orva

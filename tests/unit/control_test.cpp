@@ -1,5 +1,7 @@
 #include "tests/unit/control_fixture.h"
 
+namespace orva {
+
 using ControlObjectTest = ControlTest;
 
 TEST_F(ControlObjectTest, NewControlHasItsDefaultsAndHoldsNoPort) {
@@ -57,3 +59,5 @@ TEST(ControlLifetime, DestroyingAnIdleControlClosesNothing) {
     { CORVA_RFIDCtrl control(fake); }
     EXPECT_EQ(fake.closes, 0);
 }
+
+}  // namespace orva

@@ -5,6 +5,8 @@
 #include "control/error_codes.h"
 #include "tests/unit/control_fixture.h"
 
+namespace orva {
+
 TEST(ErrorTable, EveryCodeHasItsNameAndBothTexts) {
     struct Row {
         short code;
@@ -95,3 +97,5 @@ TEST_F(ErrorMessageTest, GermanTextsArriveWithUmlautsAndSharpS) {
     m_control.GetErrorMsgGer(&ger);
     EXPECT_EQ(ger.Utf8(), "Ung\xC3\xBCltige Pa\xC3\x9Fwortnummer (g\xC3\xBCltig: 0 oder 1)");
 }
+
+}  // namespace orva

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+namespace orva {
+
 TEST(HostStringConversion, WidensWindows1252AsCodePage1252Does) {
     struct Case {
         unsigned char byte;
@@ -36,3 +38,5 @@ TEST(HostStringConversion, EmptyTextGivesEmptyStringNotNull) {
     EXPECT_EQ(SysStringLen(s), 0u);
     SysFreeString(s);
 }
+
+}  // namespace orva

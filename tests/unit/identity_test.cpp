@@ -3,6 +3,8 @@
 
 #include "tests/unit/control_fixture.h"
 
+namespace orva {
+
 class GetVersionTest : public ControlTest {
   protected:
     short Ask(const std::string& reply) {
@@ -99,3 +101,5 @@ TEST_F(ResetTest, FailuresOfOpenAndWrite) {
     EXPECT_EQ(m_control.Reset(1), RFID_E_WRITE);
     EXPECT_FALSE(m_fake.IsOpen());
 }
+
+}  // namespace orva

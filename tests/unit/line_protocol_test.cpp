@@ -4,6 +4,8 @@
 
 #include "tests/unit/control_fixture.h"
 
+namespace orva {
+
 using LineProtocolTest = ControlTest;
 
 TEST_F(LineProtocolTest, PageToHexWritesTwoUppercaseDigits) {
@@ -96,3 +98,5 @@ TEST_F(LineProtocolTest, PreambleStopsAtAFailedWakeUp) {
     EXPECT_EQ(m_control.Preamble(kWakeUpPauseMs), RFID_E_WRITE);
     EXPECT_TRUE(m_fake.sleeps.empty());
 }
+
+}  // namespace orva

@@ -2,6 +2,8 @@
 
 #include "tests/unit/control_fixture.h"
 
+namespace orva {
+
 namespace {
 
 const char* kPassword = "00112233aabbccdd";
@@ -78,3 +80,5 @@ TEST_F(LoginTest, ArgumentChecksInOrderAndBeforeThePort) {
         EXPECT_TRUE(platform.writes.empty());
     }
 }
+
+}  // namespace orva

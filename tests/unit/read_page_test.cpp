@@ -3,6 +3,8 @@
 
 #include "tests/unit/control_fixture.h"
 
+namespace orva {
+
 namespace {
 
 const std::string kData = "0123456789abcDEF";
@@ -245,3 +247,5 @@ TEST_F(ReadPageTest, SuccessReplacesANullString) {
     EXPECT_EQ(m_control.ReadPageOnce(1, 5, &empty), RFID_OK);
     EXPECT_EQ(empty.Utf8(), kData);
 }
+
+}  // namespace orva

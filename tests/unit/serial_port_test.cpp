@@ -3,6 +3,8 @@
 
 #include "tests/unit/control_fixture.h"
 
+namespace orva {
+
 class SerialPortTest : public ControlTest {
   protected:
     void Open() { ASSERT_EQ(m_control.OpenPort(1), RFID_OK); }
@@ -238,3 +240,5 @@ TEST_F(SerialPortTest, DrainThatCannotSetItsRegimeClosesThePort) {
         EXPECT_FALSE(platform.IsOpen());
     }
 }
+
+}  // namespace orva

@@ -2,6 +2,8 @@
 
 #include "serial/comm_posix.h"
 
+namespace orva {
+
 TEST(SettingsText, ParsesTheControlsLineSettingsAndRefusesWhatWindowsRefuses) {
     struct Case {
         const char* text;
@@ -37,3 +39,5 @@ TEST(PortMapping, PortNumbersNameTtySUnlessMapped) {
     EXPECT_EQ(platform.DevicePath(1), "/dev/serial/by-id/usb-reader");
     EXPECT_EQ(platform.DevicePath(2), "/dev/ttyS1");
 }
+
+}  // namespace orva

@@ -2,6 +2,8 @@
 
 #include "tests/unit/control_fixture.h"
 
+namespace orva {
+
 namespace {
 
 const std::string kData = "0123456789ABCDEF";
@@ -134,3 +136,5 @@ TEST_F(WritePageTest, ARejectedWriteEndsAContinuousReading) {
     HostString page;
     EXPECT_EQ(m_control.ReadPage(&page), RFID_E_NOHANDLE);
 }
+
+}  // namespace orva

@@ -6,11 +6,11 @@
 
 #include "tests/wine/host/checks.h"
 
-namespace container {
+namespace orva::container {
 
-using wt::Expect;
-using wt::ExpectEq;
-using wt::ExpectHr;
+using orva::winetest::Expect;
+using orva::winetest::ExpectEq;
+using orva::winetest::ExpectHr;
 
 IUnknown* QueryRaw(IUnknown* object, REFIID iid, const char* name) {
     void* p = nullptr;
@@ -111,11 +111,11 @@ void CheckOleObject(IUnknown* control) {
     CLSIDFromProgID(kControlProgId, &expected);
     ExpectHr(ole->GetUserClassID(&clsid), S_OK, "GetUserClassID");
     Expect(IsEqualCLSID(clsid, expected), "GetUserClassID gives the control CLSID",
-           wt::GuidText(clsid));
+           orva::winetest::GuidText(clsid));
 
     LPOLESTR type = nullptr;
     ExpectHr(ole->GetUserType(USERCLASSTYPE_FULL, &type), S_OK, "GetUserType");
-    wt::ExpectText(type, L"Velmar RFID Control", "user type name");
+    orva::winetest::ExpectText(type, L"Velmar RFID Control", "user type name");
     CoTaskMemFree(type);
 
     SIZEL extent = {0, 0};
@@ -177,10 +177,10 @@ void CheckOleObject(IUnknown* control) {
     }
 }
 
-}  // namespace container
+}  // namespace orva::container
 
 int main() {
-    using namespace container;
+    using namespace orva::container;
     if (FAILED(CoInitialize(nullptr))) {
         std::printf("FAIL: CoInitialize\n");
         return 1;
@@ -198,11 +198,11 @@ int main() {
         CheckPersistence();
         CheckAboutBox(control);
         CheckPropertyPages(control);
-        wt::Expect(!path.empty(), "ORVA_RFID.OCX is loaded in the container");
+        orva::winetest::Expect(!path.empty(), "ORVA_RFID.OCX is loaded in the container");
         if (!path.empty()) CheckResources(path);
         control->Release();
     }
-    const int failures = wt::Finish("container done");
+    const int failures = orva::winetest::Finish("container done");
     CoUninitialize();
     return failures;
 }

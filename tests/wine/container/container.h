@@ -1,6 +1,6 @@
 // The test container: creates the control the way a form designer does and
 // checks its presentation through the OLE interfaces. Each group of checks
-// lives in its own file and records its results with wt::Expect.
+// lives in its own file and records its results with orva::winetest::Expect.
 #pragma once
 
 #include <windows.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace container {
+namespace orva::container {
 
 constexpr wchar_t kControlProgId[] = L"ORVARFID.ORVARFIDCtrl.1";
 constexpr wchar_t kAboutTitle[] = L"About Velmar RFID Control";
@@ -59,4 +59,4 @@ struct SavedSet {
 };
 SavedSet SaveToStream(IUnknown* control);
 
-}  // namespace container
+}  // namespace orva::container

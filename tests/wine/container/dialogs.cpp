@@ -8,11 +8,11 @@
 #include "tests/wine/host/checks.h"
 #include "tests/wine/host/dispatch_call.h"
 
-namespace container {
+namespace orva::container {
 
-using wt::Expect;
-using wt::ExpectEq;
-using wt::ExpectHr;
+using orva::winetest::Expect;
+using orva::winetest::ExpectEq;
+using orva::winetest::ExpectHr;
 
 namespace {
 
@@ -31,10 +31,10 @@ DISPID IdOf(IDispatch* dispatch, const wchar_t* name) {
 
 std::wstring ErrorMessage(IDispatch* dispatch) {
     BSTR message = nullptr;
-    wt::Args args;
+    orva::winetest::Args args;
     args.RefBstr(&message);
-    wt::CallResult result;
-    wt::Call(dispatch, IdOf(dispatch, L"GetErrorMsgEng"), args, &result);
+    orva::winetest::CallResult result;
+    orva::winetest::Call(dispatch, IdOf(dispatch, L"GetErrorMsgEng"), args, &result);
     std::wstring text = message != nullptr ? message : L"";
     SysFreeString(message);
     return text;
@@ -88,20 +88,20 @@ void CheckAboutBox(IUnknown* control) {
         const std::string what = std::string("About box closed by ") + way.name + ": ";
         // A transaction before: page 40 is no page of tag type 0.
         BSTR page = nullptr;
-        wt::Args readArgs;
+        orva::winetest::Args readArgs;
         readArgs.I2(1).I2(40).RefBstr(&page);
-        wt::CallResult read;
-        wt::Call(dispatch, IdOf(dispatch, L"ReadPageOnce"), readArgs, &read);
+        orva::winetest::CallResult read;
+        orva::winetest::Call(dispatch, IdOf(dispatch, L"ReadPageOnce"), readArgs, &read);
         ExpectEq(V_VT(&read.value) == VT_I2 ? V_I2(&read.value) : -1, 11,
                  what + "ReadPageOnce(1, 40) gives 11");
         SysFreeString(page);
 
         AboutSeen seen;
-        wt::CallResult about;
+        orva::winetest::CallResult about;
         WhileBlocked(
             [&] {
-                wt::Args none;
-                wt::Call(dispatch, DISPID_ABOUTBOX, none, &about);
+                orva::winetest::Args none;
+                orva::winetest::Call(dispatch, DISPID_ABOUTBOX, none, &about);
             },
             [&] { WatchAbout(&seen, way); });
         ExpectHr(about.hr, S_OK, what + "AboutBox");
@@ -112,8 +112,8 @@ void CheckAboutBox(IUnknown* control) {
         Expect(seen.icon, what + "its icon");
         Expect(seen.closed, what + "it closes");
         const std::wstring message = ErrorMessage(dispatch);
-        wt::ExpectText(message.c_str(), L"Invalid page",
-                       what + "the last error stays that of ReadPageOnce");
+        orva::winetest::ExpectText(message.c_str(), L"Invalid page",
+                                   what + "the last error stays that of ReadPageOnce");
     }
     dispatch->Release();
 }
@@ -172,9 +172,10 @@ void CheckPageObject(const CLSID& pageClsid, IUnknown* control) {
     PROPPAGEINFO info = {};
     info.cb = sizeof info;
     if (ExpectHr(page->GetPageInfo(&info), S_OK, "GetPageInfo")) {
-        wt::ExpectText(info.pszTitle, L"General", "page title");
-        wt::ExpectText(info.pszDocString, L"Names to appear in the control", "page description");
-        wt::ExpectText(info.pszHelpFile, L"ORVA_RFID.HLP", "page help file");
+        orva::winetest::ExpectText(info.pszTitle, L"General", "page title");
+        orva::winetest::ExpectText(info.pszDocString, L"Names to appear in the control",
+                                   "page description");
+        orva::winetest::ExpectText(info.pszHelpFile, L"ORVA_RFID.HLP", "page help file");
         ExpectEq(static_cast<long>(info.dwHelpContext), 0, "page help context");
         Expect(info.size.cx > 179 && info.size.cy > 62, "page size in pixels from the template",
                std::to_string(info.size.cx) + " x " + std::to_string(info.size.cy));
@@ -228,7 +229,7 @@ void CheckPropertyPages(IUnknown* control) {
     Expect(seen.found,
            "the property frame shows the page's line \"sorry - maybe in a future version\"");
     ExpectEq(seen.tabs, 1, "the property frame has one page");
-    wt::ExpectText(seen.tabText.c_str(), L"General", "the page's tab caption");
+    orva::winetest::ExpectText(seen.tabText.c_str(), L"General", "the page's tab caption");
     Expect(seen.closed, "OK closes the property frame");
     const SavedSet after = SaveToStream(control);
     Expect(before.ok && after.values == before.values,
@@ -236,4 +237,4 @@ void CheckPropertyPages(IUnknown* control) {
     ole->Release();
 }
 
-}  // namespace container
+}  // namespace orva::container

@@ -4,11 +4,11 @@
 #include "tests/wine/container/container.h"
 #include "tests/wine/host/checks.h"
 
-namespace container {
+namespace orva::container {
 
-using wt::Expect;
-using wt::ExpectEq;
-using wt::ExpectHr;
+using orva::winetest::Expect;
+using orva::winetest::ExpectEq;
+using orva::winetest::ExpectHr;
 
 namespace {
 
@@ -98,7 +98,7 @@ void CheckMetafileRecords(IViewObject2* view) {
         Expect(r.text && r.reference.x == c.reference.x && r.reference.y == c.reference.y,
                where + "text at the centre",
                std::to_string(r.reference.x) + "," + std::to_string(r.reference.y));
-        wt::ExpectText(r.string.c_str(), L"ORVA RFID", where + "text");
+        orva::winetest::ExpectText(r.string.c_str(), L"ORVA RFID", where + "text");
     }
 }
 
@@ -190,4 +190,4 @@ void CheckDrawing(IUnknown* control) {
     view->Release();
 }
 
-}  // namespace container
+}  // namespace orva::container

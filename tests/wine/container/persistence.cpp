@@ -9,11 +9,11 @@
 #include "tests/wine/container/container.h"
 #include "tests/wine/host/checks.h"
 
-namespace container {
+namespace orva::container {
 
-using wt::Expect;
-using wt::ExpectEq;
-using wt::ExpectHr;
+using orva::winetest::Expect;
+using orva::winetest::ExpectEq;
+using orva::winetest::ExpectHr;
 
 namespace {
 
@@ -129,7 +129,7 @@ void CheckStream() {
            "stream: the extent is saved");
     for (const auto& v : first.values)
         Expect(v.first == L"_Version" || v.first == L"_ExtentX" || v.first == L"_ExtentY",
-               "stream: no property of the control's own", wt::Utf8(v.first.c_str()));
+               "stream: no property of the control's own", orva::winetest::Utf8(v.first.c_str()));
 
     ULARGE_INTEGER size = {};
     ExpectHr(persist->GetSizeMax(&size), S_OK, "GetSizeMax");
@@ -285,4 +285,4 @@ void CheckPersistence() {
     CheckStorage();
 }
 
-}  // namespace container
+}  // namespace orva::container

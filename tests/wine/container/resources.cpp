@@ -4,10 +4,10 @@
 #include "tests/wine/container/container.h"
 #include "tests/wine/host/checks.h"
 
-namespace container {
+namespace orva::container {
 
-using wt::Expect;
-using wt::ExpectEq;
+using orva::winetest::Expect;
+using orva::winetest::ExpectEq;
 
 namespace {
 
@@ -122,11 +122,11 @@ void CheckDialog(HMODULE module, const DialogTemplate& want) {
            what + ": position and size",
            std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(cx) + "x" +
                std::to_string(cy));
-    wt::ExpectText(r.SzOrOrd().c_str(), L"", what + ": no menu");
-    wt::ExpectText(r.SzOrOrd().c_str(), L"", what + ": no window class");
-    wt::ExpectText(r.SzOrOrd().c_str(), want.title, what + ": title");
+    orva::winetest::ExpectText(r.SzOrOrd().c_str(), L"", what + ": no menu");
+    orva::winetest::ExpectText(r.SzOrOrd().c_str(), L"", what + ": no window class");
+    orva::winetest::ExpectText(r.SzOrOrd().c_str(), want.title, what + ": title");
     ExpectEq(r.Short(), 8, what + ": font size");
-    wt::ExpectText(r.SzOrOrd().c_str(), L"MS Sans Serif", what + ": font");
+    orva::winetest::ExpectText(r.SzOrOrd().c_str(), L"MS Sans Serif", what + ": font");
     for (short i = 0; i < count && i < static_cast<short>(want.controls.size()); ++i) {
         const Control& c = want.controls[i];
         const std::string item = what + " control " + std::to_string(i + 1) + ": ";
@@ -138,9 +138,9 @@ void CheckDialog(HMODULE module, const DialogTemplate& want) {
                std::to_string(ix) + "," + std::to_string(iy) + " " + std::to_string(icx) + "x" +
                    std::to_string(icy));
         ExpectEq(r.Short(), c.id, item + "identifier");
-        wt::ExpectText(ClassOf(r.SzOrOrd()).c_str(), c.className, item + "class");
+        orva::winetest::ExpectText(ClassOf(r.SzOrOrd()).c_str(), c.className, item + "class");
         const std::wstring text = r.SzOrOrd();
-        if (c.text != nullptr) wt::ExpectText(text.c_str(), c.text, item + "text");
+        if (c.text != nullptr) orva::winetest::ExpectText(text.c_str(), c.text, item + "text");
         const WORD extra = static_cast<WORD>(r.Short());
         r.Skip((extra + 1) / 2);
     }
@@ -194,11 +194,11 @@ void CheckResources(const std::wstring& modulePath) {
     } strings[] = {
         {1, L"Velmar RFID Control"}, {2, L"Velmar RFID Property Page"}, {200, L"General"}};
     for (const auto& s : strings)
-        wt::ExpectText(StringResource(module, s.id).c_str(), s.text,
-                       "string " + std::to_string(s.id));
+        orva::winetest::ExpectText(StringResource(module, s.id).c_str(), s.text,
+                                   "string " + std::to_string(s.id));
     for (const DialogTemplate& d : kDialogs) CheckDialog(module, d);
     CheckImages(module);
     FreeLibrary(module);
 }
 
-}  // namespace container
+}  // namespace orva::container

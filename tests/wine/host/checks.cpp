@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cwchar>
 
-namespace wt {
+namespace orva::winetest {
 
 namespace {
 int gChecks = 0;
@@ -63,4 +63,4 @@ int Finish(const char* marker) {
     return gFailures;
 }
 
-}  // namespace wt
+}  // namespace orva::winetest

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace wt {
+namespace orva::winetest {
 
 // Records one check; prints "FAIL: what (detail)" when !ok.
 bool Expect(bool ok, const std::string& what, const std::string& detail = std::string());
@@ -23,4 +23,4 @@ std::string GuidText(const GUID& guid);
 // Prints the summary and the marker; returns the number of failed checks.
 int Finish(const char* marker);
 
-}  // namespace wt
+}  // namespace orva::winetest

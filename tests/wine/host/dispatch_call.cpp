@@ -1,6 +1,6 @@
 #include "tests/wine/host/dispatch_call.h"
 
-namespace wt {
+namespace orva::winetest {
 
 Args::~Args() {
     for (size_t i = 0; i < m_list.size(); ++i) {
@@ -96,4 +96,4 @@ void Call(IDispatch* object, DISPID dispid, Args& args, CallResult* out, WORD fl
     SysFreeString(exception.bstrHelpFile);
 }
 
-}  // namespace wt
+}  // namespace orva::winetest

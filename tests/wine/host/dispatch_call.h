@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace wt {
+namespace orva::winetest {
 
 // The arguments of one call, in the method's parameter order (Invoke wants them reversed;
 // Call does that). Owns what it allocates: by-value BSTRs are freed with the list.
@@ -52,4 +52,4 @@ struct CallResult {
 void Call(IDispatch* object, DISPID dispid, Args& args, CallResult* out,
           WORD flags = DISPATCH_METHOD, const std::vector<DISPID>& named = {});
 
-}  // namespace wt
+}  // namespace orva::winetest

@@ -13,7 +13,7 @@
 #define WT_TEXT_OF(x) #x
 #define WT_GUID_TEXT(x) "{" WT_TEXT_OF(x) "}"
 
-namespace wt {
+namespace orva::winetest {
 
 inline GUID GuidOf(const char* text) {
     std::wstring wide(text, text + std::char_traits<char>::length(text));
@@ -27,4 +27,4 @@ inline GUID KnownLibid() { return GuidOf(WT_GUID_TEXT(ORVA_RFID_LIBID)); }
 inline GUID KnownDispatchIid() { return GuidOf(WT_GUID_TEXT(ORVA_RFID_DIID_DISPATCH)); }
 inline GUID KnownEventsIid() { return GuidOf(WT_GUID_TEXT(ORVA_RFID_DIID_EVENTS)); }
 
-}  // namespace wt
+}  // namespace orva::winetest

@@ -13,10 +13,10 @@
 #include "tests/wine/host/checks.h"
 #include "tests/wine/host/known_ids.h"
 
-using wt::Expect;
-using wt::ExpectEq;
-using wt::ExpectHr;
-using wt::ExpectText;
+using orva::winetest::Expect;
+using orva::winetest::ExpectEq;
+using orva::winetest::ExpectHr;
+using orva::winetest::ExpectText;
 
 namespace {
 
@@ -113,7 +113,7 @@ void CheckDispatchInterface(ITypeInfo* info) {
     const std::vector<Method>& methods = Methods();
     for (UINT i = 0; i < funcs && i < methods.size(); ++i) {
         const Method& m = methods[i];
-        const std::string what = "method " + std::to_string(i) + " " + wt::Utf8(m.name);
+        const std::string what = "method " + std::to_string(i) + " " + orva::winetest::Utf8(m.name);
         FUNCDESC* f = nullptr;
         if (!ExpectHr(info->GetFuncDesc(i, &f), S_OK, what + ": GetFuncDesc")) continue;
         ExpectEq(f->memid, m.id, what + ": DISPID");
@@ -131,7 +131,7 @@ void CheckDispatchInterface(ITypeInfo* info) {
         ExpectEq(got, static_cast<long>(m.params.size() + 1), what + ": names");
         if (got > 0) ExpectText(names[0], m.name, what + ": name");
         for (size_t p = 0; p < m.params.size() && static_cast<short>(p) < f->cParams; ++p) {
-            const std::string pw = what + " parameter " + wt::Utf8(m.params[p].name);
+            const std::string pw = what + " parameter " + orva::winetest::Utf8(m.params[p].name);
             if (p + 1 < got) ExpectText(names[p + 1], m.params[p].name, pw + ": name");
             const ELEMDESC& e = f->lprgelemdescParam[p];
             Expect(SameType(e.tdesc, m.params[p].type), pw + ": type", TypeText(e.tdesc));
@@ -162,7 +162,7 @@ void CheckCoclass(ITypeInfo* info, const CLSID& clsid, const GUID& dispIid, cons
     info->GetTypeAttr(&attr);
     ExpectEq(attr->typekind, TKIND_COCLASS, "ORVA_RFID is a coclass");
     Expect(IsEqualGUID(attr->guid, clsid), "the coclass GUID is the registered control CLSID",
-           wt::GuidText(attr->guid));
+           orva::winetest::GuidText(attr->guid));
     Expect((attr->wTypeFlags & (TYPEFLAG_FCANCREATE | TYPEFLAG_FCONTROL)) ==
                (TYPEFLAG_FCANCREATE | TYPEFLAG_FCONTROL),
            "the coclass is creatable and a control", "flags " + std::to_string(attr->wTypeFlags));
@@ -212,10 +212,11 @@ int main() {
     if (ExpectHr(CLSIDFromProgID(L"ORVARFID.ORVARFIDCtrl.1", &clsid), S_OK, "CLSIDFromProgID") &&
         Expect(RegisteredLibid(clsid, &libid), "CLSID\\{control}\\TypeLib names a library") &&
         ExpectHr(LoadRegTypeLib(libid, 1, 0, 0, &lib), S_OK, "LoadRegTypeLib(libid, 1, 0, 0)")) {
-        std::printf("type library %s\n", wt::GuidText(libid).c_str());
-        Expect(IsEqualGUID(clsid, wt::KnownControlClsid()), "the ProgID names the control's CLSID",
-               wt::GuidText(clsid));
-        Expect(IsEqualGUID(libid, wt::KnownLibid()), "the control names the library's GUID");
+        std::printf("type library %s\n", orva::winetest::GuidText(libid).c_str());
+        Expect(IsEqualGUID(clsid, orva::winetest::KnownControlClsid()),
+               "the ProgID names the control's CLSID", orva::winetest::GuidText(clsid));
+        Expect(IsEqualGUID(libid, orva::winetest::KnownLibid()),
+               "the control names the library's GUID");
         TLIBATTR* attr = nullptr;
         lib->GetLibAttr(&attr);
         Expect(IsEqualGUID(attr->guid, libid), "library GUID");
@@ -232,7 +233,7 @@ int main() {
             ExpectText(doc.doc, L"ORVA_RFID ActiveX-Steuerelement-Modul", "library help string");
             const std::wstring help = doc.help ? doc.help : L"";
             Expect(help.size() >= 13 && help.compare(help.size() - 13, 13, L"ORVA_RFID.hlp") == 0,
-                   "library help file", wt::Utf8(doc.help));
+                   "library help file", orva::winetest::Utf8(doc.help));
         }
 
         // The three types, in order: name, help string.
@@ -259,10 +260,10 @@ int main() {
                      "type " + std::to_string(i) + " carries no version of its own");
             infos[i]->ReleaseTypeAttr(t);
         }
-        Expect(IsEqualGUID(guids[0], wt::KnownDispatchIid()), "_DORVA_RFID GUID",
-               wt::GuidText(guids[0]));
-        Expect(IsEqualGUID(guids[1], wt::KnownEventsIid()), "_DORVA_RFIDEvents GUID",
-               wt::GuidText(guids[1]));
+        Expect(IsEqualGUID(guids[0], orva::winetest::KnownDispatchIid()), "_DORVA_RFID GUID",
+               orva::winetest::GuidText(guids[0]));
+        Expect(IsEqualGUID(guids[1], orva::winetest::KnownEventsIid()), "_DORVA_RFIDEvents GUID",
+               orva::winetest::GuidText(guids[1]));
         if (infos[0]) CheckDispatchInterface(infos[0]);
         if (infos[1]) CheckEvents(infos[1]);
         if (infos[2]) CheckCoclass(infos[2], clsid, guids[0], guids[1]);
@@ -272,5 +273,5 @@ int main() {
         lib->Release();
     }
     CoUninitialize();
-    return wt::Finish("typelib check done");
+    return orva::winetest::Finish("typelib check done");
 }

@@ -19,13 +19,13 @@
 #include "tests/wine/host/dispatch_call.h"
 #include "tests/wine/host/known_ids.h"
 
-using wt::Args;
-using wt::Call;
-using wt::CallResult;
-using wt::Expect;
-using wt::ExpectEq;
-using wt::ExpectHr;
-using wt::ExpectText;
+using orva::winetest::Args;
+using orva::winetest::Call;
+using orva::winetest::CallResult;
+using orva::winetest::Expect;
+using orva::winetest::ExpectEq;
+using orva::winetest::ExpectHr;
+using orva::winetest::ExpectText;
 
 namespace {
 
@@ -104,7 +104,7 @@ void CheckNames(IDispatch* ctl) {
         LPOLESTR names[1] = {const_cast<LPOLESTR>(c.name)};
         DISPID id = 12345;
         const HRESULT hr = ctl->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
-        const std::string what = "GetIDsOfNames(" + wt::Utf8(c.name) + ")";
+        const std::string what = "GetIDsOfNames(" + orva::winetest::Utf8(c.name) + ")";
         ExpectHr(hr, c.hr, what);
         ExpectEq(id, c.id, what + " DISPID");
     }
@@ -137,7 +137,7 @@ void CheckCalls(IDispatch* ctl) {
         CallResult r;
         Call(ctl, kReadPageOnce, args, &r);
         ExpectCode(r, 0, "ReadPageOnce(1, 5)");
-        Expect(IsHexData(data.b), "ReadPageOnce(1, 5) data", wt::Utf8(data.b));
+        Expect(IsHexData(data.b), "ReadPageOnce(1, 5) data", orva::winetest::Utf8(data.b));
     }
     {
         Str again;
@@ -418,11 +418,11 @@ void CheckOleInterfaces(IDispatch* ctl, const CLSID& clsid) {
                     impl->Release();
                 }
             }
-            Expect(IsEqualGUID(events, wt::KnownEventsIid()), "GetGUID names _DORVA_RFIDEvents",
-                   wt::GuidText(events));
+            Expect(IsEqualGUID(events, orva::winetest::KnownEventsIid()),
+                   "GetGUID names _DORVA_RFIDEvents", orva::winetest::GuidText(events));
             Expect(!IsEqualGUID(events, IID_NULL) && IsEqualGUID(source, events),
                    "the default source interface is the event interface",
-                   wt::GuidText(source) + " vs " + wt::GuidText(events));
+                   orva::winetest::GuidText(source) + " vs " + orva::winetest::GuidText(events));
             if (attr) coclass->ReleaseTypeAttr(attr);
             coclass->Release();
         }
@@ -469,7 +469,7 @@ int main() {
         ExpectHr(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
                                   reinterpret_cast<void**>(&ctl)),
                  S_OK, "CoCreateInstance(IDispatch)")) {
-        std::printf("control %s\n", wt::GuidText(clsid).c_str());
+        std::printf("control %s\n", orva::winetest::GuidText(clsid).c_str());
         CheckNames(ctl);
         CheckCalls(ctl);
         CheckDispatchErrors(ctl);
@@ -478,5 +478,5 @@ int main() {
         ExpectEq(static_cast<long>(ctl->Release()), 0, "the last Release frees the control");
     }
     CoUninitialize();
-    return wt::Finish("cpp host done");
+    return orva::winetest::Finish("cpp host done");
 }
