@@ -3,7 +3,7 @@
 # Does nothing when all of them are already there. Run as root on Debian 12.
 set -euo pipefail
 
-native_pkgs=(cmake g++ make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
+native_pkgs=(cmake g++ make pkg-config clang-format libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
              g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686 xvfb xauth file)
 i386_pkgs=(wine wine32:i386)
 
