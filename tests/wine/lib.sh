@@ -37,17 +37,28 @@ fail() {
     exit 1
 }
 
+# ctest's SKIP_RETURN_CODE of the wine tests (CMakeLists.txt): the test reports skipped.
+SKIP_CODE=77
+skip() {
+    echo "SKIPPED: $*"
+    exit "$SKIP_CODE"
+}
+
 # Windows form of a Linux path, through wine's Z: drive (the whole file system).
 winpath() {
     local p="$1"
     printf 'Z:%s' "${p//\//\\}"
 }
 
+# The OCX marks the Windows build: without it every wine test is skipped, not failed.
 require_ocx() {
-    [[ -f "$OCX" ]] || fail "ORVA_RFID.OCX not found at $OCX - build it first: cmake --preset windows && cmake --build --preset windows"
+    [[ -f "$OCX" ]] || skip "no Windows build at $ORVA_WIN_BIN (ORVA_RFID.OCX missing) - build it" \
+        "(cmake --preset windows && cmake --build --preset windows) or point ORVA_WINDOWS_BIN at its bin directory"
 }
 
+# A program of the Windows build: skipped without the build, failed when the build lacks it.
 require_win_program() {
+    require_ocx
     [[ -f "$ORVA_WIN_BIN/$1" ]] || fail "$1 not found in $ORVA_WIN_BIN - build the windows preset first"
 }
 

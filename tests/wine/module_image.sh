@@ -5,7 +5,12 @@
 set -uo pipefail
 ocx=${ORVA_WIN_BIN:?}/ORVA_RFID.OCX
 objdump=${ORVA_OBJDUMP:-i686-w64-mingw32-objdump}
-[ -f "$ocx" ] || { echo "ORVA_RFID.OCX not found at $ocx - build it first"; exit 1; }
+# Without the Windows build the test is skipped (77, ctest's SKIP_RETURN_CODE).
+[ -f "$ocx" ] || {
+  echo "SKIPPED: no Windows build at ${ORVA_WIN_BIN} (ORVA_RFID.OCX missing) - build it" \
+    "(cmake --preset windows && cmake --build --preset windows) or point ORVA_WINDOWS_BIN at its bin directory"
+  exit 77
+}
 dump=$("$objdump" -p "$ocx") || { echo "objdump failed"; exit 1; }
 failures=0
 check() {  # check WHAT EXPECTED ACTUAL

@@ -10,7 +10,6 @@ source "$(dirname "$0")/lib.sh"
 kind="$1" target="$2" marker="$3"
 shift 3
 [[ "$kind" == tool ]] || require_ocx
-require_sim
 
 # Where the scripts find the simulator's control fifo and its messages.
 sim_args=("/simin:$(winpath "$SIM_IN")" "/simout:$(winpath "$SIM_OUT")")
@@ -26,6 +25,9 @@ case "$kind" in
         ;;
     *) fail "unknown kind $kind" ;;
 esac
+# After the programs: without the Windows build the fixture starts no simulator, and the test
+# reports skipped.
+require_sim
 
 # Every program meets the same reader: the tag in the field, no fault (a script that stopped
 # half-way may have left either). The simulator holds the fifo open, so this never blocks.

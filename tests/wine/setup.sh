@@ -2,6 +2,7 @@
 # Fixture set-up of the wine tests: the private prefix (created once, reused), one persistent
 # wineserver for the whole run, the reader simulator behind COM1, and the OCX registered.
 source "$(dirname "$0")/lib.sh"
+require_ocx
 
 # One run at a time per build tree, also across ctest invocations: the run's ctest is recorded
 # as the owner; a new run waits while an owner is alive and takes over from a dead one.
@@ -69,11 +70,7 @@ wine cmd /c exit 0 </dev/null >>"$WINE_LOG" 2>&1 || fail "wine does not start (s
 com1=$(readlink "$WINEPREFIX/dosdevices/com1" || true)
 [[ "$com1" == "$COM1_LINK" ]] || fail "dosdevices/com1 points at '$com1', not at $COM1_LINK"
 
-if [[ -f "$OCX" ]]; then
-    wine regsvr32 /s "$(winpath "$OCX")" </dev/null >>"$WINE_LOG" 2>&1 ||
-        fail "regsvr32 /s ORVA_RFID.OCX failed with $? (see $WINE_LOG)"
-    echo "registered $OCX"
-else
-    echo "note: $OCX does not exist yet; the tests that need it will fail"
-fi
+wine regsvr32 /s "$(winpath "$OCX")" </dev/null >>"$WINE_LOG" 2>&1 ||
+    fail "regsvr32 /s ORVA_RFID.OCX failed with $? (see $WINE_LOG)"
+echo "registered $OCX"
 echo "wine set-up ready in $ORVA_WINE_RUN"
