@@ -7,8 +7,9 @@
 // Target: median overhead at most 1 ms and CPU at most 1 % of the wall time.
 //
 // Two floors are given:
-//   line floor  every fixed pause, 12 ms of quiet per drain, and every byte
-//               sent and received at 10 bits a byte at 9600 baud, summed.
+//   line floor  every fixed pause, one drain time-out of quiet per drain, and
+//               every byte sent and received at 10 bits a byte at 9600 baud,
+//               summed.
 //   floor       what this simulator on a pseudo-terminal allows at best: the
 //               same pauses and drains, but the host's bytes reach the
 //               simulator at once (a pseudo-terminal does not pace them), and
@@ -47,6 +48,7 @@
 #include "framework/common/host_string.h"
 #include "framework/framework.h"
 #include "serial/comm_posix.h"
+#include "serial/timing.h"
 #include "simulator/reader_simulator.h"
 
 namespace orva {
@@ -58,10 +60,8 @@ using Clock = std::chrono::steady_clock;
 
 // 10 bits a byte (start, 8 data, stop) at 9600 baud.
 constexpr double kByteMs = 10.0 * 1000.0 / 9600.0;
-constexpr double kDrainMs = 12.0;
-constexpr double kWakeUpPauseMs = 200.0;
-constexpr double kVersionPauseMs = 250.0;
-constexpr double kWriteReplyPauseMs = 250.0;
+// The pauses and the drain's quiet (kDrainReadTimeoutMs) in the floors are the
+// control's own, from serial/timing.h: the floors follow when they change.
 
 constexpr short kPort = 1;
 constexpr short kPage = 5;
@@ -94,21 +94,23 @@ struct Floor {
 // line takes 21 byte times = 21.9 ms, so the stream runs back to back and the
 // interval adds nothing.
 constexpr Floor kReadFloor = {
-    kWakeUpPauseMs + kDrainMs + (kWakeUp + kPageCommand + kStream + kWakeUp) * kByteMs,
-    kWakeUpPauseMs + kDrainMs + SimReply(kStream)};
-// The "W" reply arrives within the 250 ms pause; the verifying read follows.
-constexpr Floor kWriteFloor = {kWakeUpPauseMs + kDrainMs + kWriteReplyPauseMs +
-                                   (kWakeUp + kWriteCommand + kStatusReply) * kByteMs +
-                                   kReadFloor.line,
-                               kWakeUpPauseMs + kDrainMs + kWriteReplyPauseMs + kReadFloor.sim};
-constexpr Floor kLoginFloor = {kDrainMs + (kWakeUp + kLoginCommand + kStatusReply) * kByteMs,
-                               kDrainMs + SimReply(kStatusReply)};
+    kWakeUpPauseMs + kDrainReadTimeoutMs + (kWakeUp + kPageCommand + kStream + kWakeUp) * kByteMs,
+    kWakeUpPauseMs + kDrainReadTimeoutMs + SimReply(kStream)};
+// The "W" reply arrives within the write-reply pause; the verifying read follows.
+constexpr Floor kWriteFloor = {
+    kWakeUpPauseMs + kDrainReadTimeoutMs + kWriteReplyPauseMs +
+        (kWakeUp + kWriteCommand + kStatusReply) * kByteMs + kReadFloor.line,
+    kWakeUpPauseMs + kDrainReadTimeoutMs + kWriteReplyPauseMs + kReadFloor.sim};
+constexpr Floor kLoginFloor = {
+    kDrainReadTimeoutMs + (kWakeUp + kLoginCommand + kStatusReply) * kByteMs,
+    kDrainReadTimeoutMs + SimReply(kStatusReply)};
 constexpr Floor kVersionFloor = {
-    kVersionPauseMs + kDrainMs + (kWakeUp + kShortCommand + kVersionReply) * kByteMs,
-    kVersionPauseMs + kDrainMs + SimReply(kVersionReply)};
+    kVersionPauseMs + kDrainReadTimeoutMs + (kWakeUp + kShortCommand + kVersionReply) * kByteMs,
+    kVersionPauseMs + kDrainReadTimeoutMs + SimReply(kVersionReply)};
 constexpr Floor kResetFloor = {(kShortCommand + kStatusReply) * kByteMs, SimReply(kStatusReply)};
-constexpr Floor kInitFloor = {kWakeUpPauseMs + kDrainMs + (kWakeUp + kPageCommand) * kByteMs,
-                              kWakeUpPauseMs + kDrainMs};
+constexpr Floor kInitFloor = {
+    kWakeUpPauseMs + kDrainReadTimeoutMs + (kWakeUp + kPageCommand) * kByteMs,
+    kWakeUpPauseMs + kDrainReadTimeoutMs};
 // The first ReadPage after InitReader, timed from InitReader's return (right
 // after the "R03" line went out): the five lines it reads.
 constexpr Floor kReadPageFloor = {kStream * kByteMs, SimReply(kStream)};
@@ -492,21 +494,21 @@ class WireClient {
     static void Pause(double ms) {
         std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(ms * 1000)));
     }
-    // Until 12 ms pass without a byte.
+    // Until a drain time-out passes without a byte.
     void Drain() {
         char buffer[256];
         for (;;) {
             pollfd pfd{m_fd, POLLIN, 0};
-            if (::poll(&pfd, 1, static_cast<int>(kDrainMs)) <= 0) return;
+            if (::poll(&pfd, 1, static_cast<int>(kDrainReadTimeoutMs)) <= 0) return;
             if (::read(m_fd, buffer, sizeof buffer) <= 0) return;
         }
     }
-    // Until `lines` CR LF pairs have come; false after 150 ms without a byte.
+    // Until `lines` CR LF pairs have come; false after a read time-out without a byte.
     bool ReadLines(int lines) {
         char buffer[256];
         while (lines > 0) {
             pollfd pfd{m_fd, POLLIN, 0};
-            if (::poll(&pfd, 1, 150) <= 0) return false;
+            if (::poll(&pfd, 1, static_cast<int>(kReadTimeoutMs)) <= 0) return false;
             const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
             if (n <= 0) return false;
             for (ssize_t i = 0; i < n; ++i) {

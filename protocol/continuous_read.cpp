@@ -5,6 +5,7 @@
 
 #include "control/ORVA_RFIDCtrl.h"
 #include "protocol/line_protocol.h"
+#include "serial/timing.h"
 
 using namespace orva;
 
@@ -21,9 +22,7 @@ short CORVA_RFIDCtrl::InitReader(short sPort, short sPage, BOOL bOnlyDifferent, 
 
     if (!IsValidPage(sPage)) return SetError(RFID_E_PAGE);
     if (SetError(OpenPort(sPort)) != RFID_OK) return m_sError;
-    if (SetError(SendString(kWakeUpString)) != RFID_OK) return m_sError;
-    m_pPlatform->SleepMs(kWakeUpPauseMs);
-    if (SetError(DrainInput()) != RFID_OK) return m_sError;
+    if (SetError(Preamble(kWakeUpPauseMs)) != RFID_OK) return m_sError;
 
     PageToHex(sPage, m_szPageHex);
     char command[kCommandBufferSize];
@@ -40,14 +39,7 @@ short CORVA_RFIDCtrl::ReadPage(BSTR* lpszPage) {
 
         // The last line read lives across calls: the first line of a call is
         // compared with the last line of the call before.
-        short verdict = RFID_OK;
-        if (SameLine(line, kReplyNoTag)) {
-            verdict = RFID_E_NOTAG;
-        } else if (SameLine(line, kReplyFailed)) {
-            verdict = RFID_E_COMMAND;
-        } else if (m_szLastLine[0] != '\0' && !SameLine(line, m_szLastLine)) {
-            verdict = RFID_E_NOTEQUAL;
-        }
+        const short verdict = JudgeReplyLine(line, m_szLastLine);
         SetError(verdict);
         std::memcpy(m_szLastLine, line, sizeof line);
         ++count;

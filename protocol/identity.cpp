@@ -4,6 +4,7 @@
 
 #include "protocol/line_protocol.h"
 #include "protocol/transaction.h"
+#include "serial/timing.h"
 
 using namespace orva;
 

@@ -29,6 +29,13 @@ bool IsHexDigit(char c) {
 
 bool SameLine(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
+short JudgeReplyLine(const char* line, const char* previous) {
+    if (SameLine(line, kReplyNoTag)) return RFID_E_NOTAG;
+    if (SameLine(line, kReplyFailed)) return RFID_E_COMMAND;
+    if (previous[0] != '\0' && !SameLine(line, previous)) return RFID_E_NOTEQUAL;
+    return RFID_OK;
+}
+
 }  // namespace orva
 
 using namespace orva;

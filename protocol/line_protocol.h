@@ -15,11 +15,6 @@ constexpr const char* kResetCommand = "Z\r\n";
 constexpr const char* kReadOnceCommand = "R02";
 constexpr const char* kReadContinuousCommand = "R03";
 
-// Pauses of the transactions, in milliseconds.
-constexpr unsigned kWakeUpPauseMs = 200;
-constexpr unsigned kVersionPauseMs = 250;
-constexpr unsigned kWriteReplyPauseMs = 250;
-
 // Status replies, compared with whole lines, case included.
 constexpr const char* kReplyNoTag = "N";
 constexpr const char* kReplyFailed = "F";
@@ -47,5 +42,13 @@ void ComposeLoginCommand(char (&out)[kCommandBufferSize], const char* numberHex,
 bool IsHexDigit(char c);
 
 bool SameLine(const char* a, const char* b);
+
+// The verdict on one line of a page read's reply stream: RFID_E_NOTAG for the
+// "N" line, RFID_E_COMMAND for the "F" line, RFID_E_NOTEQUAL for a line that
+// differs from the line before it, RFID_OK otherwise. An empty previous line
+// stands for "none yet": the first line is compared with nothing. Which line
+// counts as the one before belongs to the caller (the single read starts afresh
+// with every attempt; continuous reading carries it across calls).
+short JudgeReplyLine(const char* line, const char* previous);
 
 }  // namespace orva

@@ -4,6 +4,7 @@
 
 #include "protocol/line_protocol.h"
 #include "protocol/transaction.h"
+#include "serial/timing.h"
 
 using namespace orva;
 
@@ -14,14 +15,8 @@ short CORVA_RFIDCtrl::ReadAttempt(const char* pageHex, int* lineCount, char* lps
         const short read = ReadLine(line, kLineCapacity);
         if (read != RFID_OK) return read;
 
-        short verdict = RFID_OK;
-        if (SameLine(line, kReplyNoTag)) {
-            verdict = RFID_E_NOTAG;
-        } else if (SameLine(line, kReplyFailed)) {
-            verdict = RFID_E_COMMAND;
-        } else if (previous[0] != '\0' && !SameLine(line, previous)) {
-            verdict = RFID_E_NOTEQUAL;
-        }
+        // Each attempt starts afresh: its first line is compared with nothing.
+        const short verdict = JudgeReplyLine(line, previous);
         // The count belongs to the whole call: failed attempts' lines count too.
         if (*lineCount < INT_MAX) ++*lineCount;
         std::memcpy(previous, line, sizeof line);

@@ -4,20 +4,9 @@
 #include <cstring>
 
 #include "control/ORVA_RFIDCtrl.h"
+#include "serial/timing.h"
 
 using namespace orva;
-
-namespace {
-
-constexpr CommTimeouts kNormalTimeouts = {kCommMaxDword, kCommMaxDword, 150, 150, 150};
-constexpr CommTimeouts kDrainTimeouts = {kCommMaxDword, kCommMaxDword, 12, 0, 0};
-
-// A reader that never stops talking must not hold a transaction forever: after
-// this much continuous input the drain gives up and the reply checks judge
-// whatever follows.
-constexpr std::int64_t kDrainLimitMs = 1000;
-
-}  // namespace
 
 short CORVA_RFIDCtrl::OpenPort(short sPort) {
     CommSettings settings;

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "serial/timing.h"
 #include "tests/unit/control_fixture.h"
 
 namespace orva {
@@ -33,7 +34,7 @@ TEST_F(ContinuousReadTest, InitReaderWakesTheReaderAndStartsTheStreamWithoutRead
     ASSERT_EQ(m_fake.writes.size(), 2u);
     EXPECT_EQ(m_fake.writes[0].bytes, " ");
     EXPECT_EQ(m_fake.writes[1].bytes, "R030505\r\n");
-    EXPECT_EQ(m_fake.sleeps, std::vector<std::uint32_t>{200});
+    EXPECT_EQ(m_fake.sleeps, std::vector<std::uint32_t>{kWakeUpPauseMs});
     EXPECT_EQ(m_fake.Pending(), 0u);  // the answer to the wake-up was drained
     EXPECT_TRUE(m_control.HoldsPort());
     m_control.CloseReader();

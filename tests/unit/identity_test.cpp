@@ -1,6 +1,7 @@
 #include <new>
 #include <string>
 
+#include "serial/timing.h"
 #include "tests/unit/control_fixture.h"
 
 namespace orva {
@@ -29,7 +30,7 @@ TEST_F(GetVersionTest, SplitsTheVersionLineIntoItsFourFields) {
     ASSERT_EQ(m_fake.writes.size(), 2u);
     EXPECT_EQ(m_fake.writes[0].bytes, " ");
     EXPECT_EQ(m_fake.writes[1].bytes, "V\r\n");
-    EXPECT_EQ(m_fake.sleeps, std::vector<std::uint32_t>{250});
+    EXPECT_EQ(m_fake.sleeps, std::vector<std::uint32_t>{kVersionPauseMs});
     EXPECT_FALSE(m_fake.IsOpen());
 }
 

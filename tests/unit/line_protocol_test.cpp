@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "serial/timing.h"
 #include "tests/unit/control_fixture.h"
 
 namespace orva {
@@ -67,6 +68,35 @@ TEST_F(LineProtocolTest, HexDataIsExactlySixteenDigitsOfEitherCase) {
     }
 }
 
+TEST(ReplyLineVerdict, StatusLinesComeBeforeTheComparisonWithThePreviousLine) {
+    const char* const data = "G050123456789ABCDEF";
+    const char* const other = "G05FEDCBA9876543210";
+    struct Case {
+        const char* line;
+        const char* previous;
+        short expected;
+    };
+    const Case cases[] = {
+        {"N", "", RFID_E_NOTAG},
+        {"N", data, RFID_E_NOTAG},
+        {"F", "", RFID_E_COMMAND},
+        {"F", data, RFID_E_COMMAND},
+        {data, "", RFID_OK},
+        {data, data, RFID_OK},
+        {other, data, RFID_E_NOTEQUAL},
+        {"", data, RFID_E_NOTEQUAL},
+        {"", "", RFID_OK},
+        {"n", "", RFID_OK},  // whole lines, case included
+        {"N ", "", RFID_OK},
+        {"F", "F", RFID_E_COMMAND},
+        {"G050123456789abcdef", data, RFID_E_NOTEQUAL},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(JudgeReplyLine(c.line, c.previous), c.expected)
+            << "'" << c.line << "' after '" << c.previous << "'";
+    }
+}
+
 TEST(CommandLines, AreComposedInFull) {
     char out[kCommandBufferSize];
     ComposePageCommand(out, kReadOnceCommand, "1F");
@@ -88,7 +118,7 @@ TEST_F(LineProtocolTest, PreambleSendsTheWakeUpPausesAndDrains) {
     EXPECT_EQ(m_control.Preamble(kWakeUpPauseMs), RFID_OK);
     EXPECT_EQ(m_fake.Written(), " ");
     ASSERT_EQ(m_fake.sleeps.size(), 1u);
-    EXPECT_EQ(m_fake.sleeps[0], 200u);
+    EXPECT_EQ(m_fake.sleeps[0], kWakeUpPauseMs);
     EXPECT_EQ(m_fake.Pending(), 0u);
 }
 

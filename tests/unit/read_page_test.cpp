@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "serial/timing.h"
 #include "tests/unit/control_fixture.h"
 
 namespace orva {
@@ -42,7 +43,7 @@ TEST_F(ReadPageTest, OnceReadsFiveEqualLinesAndHandsOnTheDigitsAsReceived) {
     EXPECT_EQ(m_fake.writes[0].bytes, " ");
     EXPECT_EQ(m_fake.writes[1].bytes, "R020505\r\n");
     EXPECT_EQ(m_fake.writes[2].bytes, " ");
-    EXPECT_EQ(m_fake.sleeps, std::vector<std::uint32_t>{200});
+    EXPECT_EQ(m_fake.sleeps, std::vector<std::uint32_t>{kWakeUpPauseMs});
     EXPECT_EQ(m_fake.Pending(), kLine.size() + 2);  // the sixth line was never read
     EXPECT_FALSE(m_fake.IsOpen());
 }

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <string>
 
+#include "serial/timing.h"
 #include "tests/unit/control_fixture.h"
 
 namespace orva {
@@ -23,9 +24,9 @@ TEST_F(SerialPortTest, OpenPortFormatsTheSettingsAndInstallsTheNormalRegime) {
     const CommTimeouts& t = m_fake.timeoutsSet[0];
     EXPECT_EQ(t.ReadIntervalTimeout, kCommMaxDword);
     EXPECT_EQ(t.ReadTotalTimeoutMultiplier, kCommMaxDword);
-    EXPECT_EQ(t.ReadTotalTimeoutConstant, 150u);
-    EXPECT_EQ(t.WriteTotalTimeoutMultiplier, 150u);
-    EXPECT_EQ(t.WriteTotalTimeoutConstant, 150u);
+    EXPECT_EQ(t.ReadTotalTimeoutConstant, kReadTimeoutMs);
+    EXPECT_EQ(t.WriteTotalTimeoutMultiplier, kWriteTimeoutPerByteMs);
+    EXPECT_EQ(t.WriteTotalTimeoutConstant, kWriteTimeoutMs);
 }
 
 TEST_F(SerialPortTest, SettingsTextHoldsEveryPortNumber) {
@@ -154,23 +155,24 @@ TEST_F(SerialPortTest, ReadLineConsumesNothingAfterItsLf) {
     EXPECT_EQ(m_fake.Pending(), 4u);
 }
 
-TEST_F(SerialPortTest, NormalRegimeWaits150msPerByte) {
+TEST_F(SerialPortTest, NormalRegimeWaitsOneReadTimeoutPerByte) {
     Open();
     m_fake.FeedIn("AB", 0.0);
-    m_fake.FeedIn("C\r\n", 151.0);
-    EXPECT_EQ(ReadLine(), RFID_E_READ);  // C comes 151 ms after B
+    m_fake.FeedIn("C\r\n", kReadTimeoutMs + 1.0);
+    EXPECT_EQ(ReadLine(), RFID_E_READ);  // C comes 1 ms after B's time-out
     EXPECT_EQ(m_fake.Pending(), 3u);
 
     FakeCommPlatform platform;
     CORVA_RFIDCtrl ctl(platform);
     ASSERT_EQ(ctl.OpenPort(1), RFID_OK);
     platform.FeedIn("A", 0.0);
-    platform.FeedIn("B\r\n", 140.0);
+    const double late = kReadTimeoutMs - 10.0;  // B comes 10 ms before A's time-out
+    platform.FeedIn("B\r\n", late);
     char buffer[256];
     const double start = platform.NowMs();
     EXPECT_EQ(ctl.ReadLine(buffer, 255), RFID_OK);
     EXPECT_STREQ(buffer, "AB");
-    EXPECT_NEAR(platform.NowMs() - start, 140.0, 0.01);
+    EXPECT_NEAR(platform.NowMs() - start, late, 0.01);
 }
 
 TEST_F(SerialPortTest, ALineThatStopsHalfwayFailsAfterOneTimeout) {
@@ -178,7 +180,7 @@ TEST_F(SerialPortTest, ALineThatStopsHalfwayFailsAfterOneTimeout) {
     m_fake.FeedIn("G05AB");
     const double start = m_fake.NowMs();
     EXPECT_EQ(ReadLine(), RFID_E_READ);
-    EXPECT_NEAR(m_fake.NowMs() - start, 150.0, 0.01);
+    EXPECT_NEAR(m_fake.NowMs() - start, kReadTimeoutMs, 0.01);
     EXPECT_TRUE(m_control.HoldsPort());
     EXPECT_FALSE(m_control.PortLost());
 }
@@ -195,26 +197,29 @@ TEST_F(SerialPortTest, AVanishedDeviceIsAFailedReadAtOnceAndIsRemembered) {
     EXPECT_FALSE(m_control.PortLost());
 }
 
-TEST_F(SerialPortTest, DrainOnASilentLineTakes12msAndRestoresTheNormalRegime) {
+TEST_F(SerialPortTest, DrainOnASilentLineTakesOneDrainTimeoutAndRestoresTheNormalRegime) {
     Open();
     const double start = m_fake.NowMs();
     EXPECT_EQ(m_control.DrainInput(), RFID_OK);
-    EXPECT_NEAR(m_fake.NowMs() - start, 12.0, 0.01);
+    EXPECT_NEAR(m_fake.NowMs() - start, kDrainReadTimeoutMs, 0.01);
     ASSERT_EQ(m_fake.timeoutsSet.size(), 3u);
-    EXPECT_EQ(m_fake.timeoutsSet[1].ReadTotalTimeoutConstant, 12u);
+    EXPECT_EQ(m_fake.timeoutsSet[1].ReadTotalTimeoutConstant, kDrainReadTimeoutMs);
     EXPECT_EQ(m_fake.timeoutsSet[1].WriteTotalTimeoutConstant, 0u);
-    EXPECT_EQ(m_fake.timeoutsSet[2].ReadTotalTimeoutConstant, 150u);
-    // The next read waits the normal 150 ms again.
+    EXPECT_EQ(m_fake.timeoutsSet[2].ReadTotalTimeoutConstant, kReadTimeoutMs);
+    // The next read waits the normal read time-out again.
     unsigned char b = 0;
     const double before = m_fake.NowMs();
     EXPECT_EQ(m_control.ReadByte(&b), RFID_E_READ);
-    EXPECT_NEAR(m_fake.NowMs() - before, 150.0, 0.01);
+    EXPECT_NEAR(m_fake.NowMs() - before, kReadTimeoutMs, 0.01);
 }
 
 TEST_F(SerialPortTest, DrainDiscardsInputThatKeepsComingWithShortGaps) {
     Open();
-    m_fake.FeedIn(std::string(40, 'x'), 0.0, 10.0);  // 40 bytes, 10 ms apart
-    m_fake.FeedIn("late", 390.0 + 13.0);             // after a 13 ms gap
+    // 40 bytes, each gap 2 ms shorter than the drain time-out; then, after a
+    // gap 1 ms longer than it, input the drain leaves for the next read.
+    const double gap = kDrainReadTimeoutMs - 2.0;
+    m_fake.FeedIn(std::string(40, 'x'), 0.0, gap);
+    m_fake.FeedIn("late", 39 * gap + kDrainReadTimeoutMs + 1.0);
     EXPECT_EQ(m_control.DrainInput(), RFID_OK);
     EXPECT_EQ(m_fake.Pending(), 4u);
 }
@@ -224,9 +229,9 @@ TEST_F(SerialPortTest, DrainGivesUpAfterOneSecondOfContinuousInput) {
     m_fake.FeedIn(std::string(1000, 'x'), 0.0, 5.0);  // five seconds of input
     const double start = m_fake.NowMs();
     EXPECT_EQ(m_control.DrainInput(), RFID_OK);
-    EXPECT_NEAR(m_fake.NowMs() - start, 1000.0, 10.0);
+    EXPECT_NEAR(m_fake.NowMs() - start, static_cast<double>(kDrainLimitMs), 10.0);
     EXPECT_GT(m_fake.Pending(), 0u);
-    EXPECT_EQ(m_fake.timeoutsSet.back().ReadTotalTimeoutConstant, 150u);
+    EXPECT_EQ(m_fake.timeoutsSet.back().ReadTotalTimeoutConstant, kReadTimeoutMs);
 }
 
 TEST_F(SerialPortTest, DrainThatCannotSetItsRegimeClosesThePort) {

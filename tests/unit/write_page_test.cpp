@@ -1,5 +1,6 @@
 #include <string>
 
+#include "serial/timing.h"
 #include "tests/unit/control_fixture.h"
 
 namespace orva {
@@ -31,7 +32,8 @@ TEST_F(WritePageTest, WritesThenVerifiesWithAReadOfItsOwn) {
     EXPECT_EQ(m_fake.writes[2].bytes, " ");
     EXPECT_EQ(m_fake.writes[3].bytes, "R020303\r\n");
     EXPECT_EQ(m_fake.writes[4].bytes, " ");
-    EXPECT_EQ(m_fake.sleeps, (std::vector<std::uint32_t>{200, 250, 200}));
+    EXPECT_EQ(m_fake.sleeps,
+              (std::vector<std::uint32_t>{kWakeUpPauseMs, kWriteReplyPauseMs, kWakeUpPauseMs}));
     EXPECT_EQ(m_fake.opens, 2);
     EXPECT_FALSE(m_fake.IsOpen());
 }
