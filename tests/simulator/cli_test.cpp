@@ -1,88 +1,53 @@
 // The orva-rfid-sim command, run as a child process.
 
-#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstddef>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <vector>
 
 #include "tests/simulator/pty_client.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
 using orva::sim::testing::PtyClient;
 using Result = PtyClient::Result;
 
+// The simulator command; its standard input takes control lines, its standard output gives
+// status lines.
 class SimulatorProcess {
   public:
-    explicit SimulatorProcess(const std::vector<std::string>& args) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            // Usage messages of the error cases would only clutter the test's output.
-            const int null = open("/dev/null", O_WRONLY);
-            if (null >= 0) dup2(null, 2);
-            close(in[1]);
-            close(out[0]);
-            std::vector<char*> argv{const_cast<char*>(ORVA_RFID_SIM_PATH)};
-            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        m_stdin = in[1];
-        m_stdout = fdopen(out[0], "r");
-    }
-    ~SimulatorProcess() {
-        CloseStdin();
-        if (m_pid > 0 && !m_exited) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_stdout) fclose(m_stdout);
-    }
+    explicit SimulatorProcess(const std::vector<std::string>& args)
+        : m_child(ORVA_RFID_SIM_PATH, args) {}
 
+    // The next line of standard output; empty when none comes.
     std::string ReadLine() {
-        char buffer[512];
-        if (!m_stdout || !fgets(buffer, sizeof buffer, m_stdout)) return std::string();
-        std::string line = buffer;
-        if (!line.empty() && line.back() == '\n') line.pop_back();
+        std::size_t end = std::string::npos;
+        m_child.WaitUntil(
+            [&] { return (end = m_child.Out().find('\n', m_read)) != std::string::npos; }, kWaitMs);
+        if (end == std::string::npos) return std::string();
+        const std::string line = m_child.Out().substr(m_read, end - m_read);
+        m_read = end + 1;
         return line;
     }
-    void Control(const std::string& line) {
-        const std::string text = line + "\n";
-        ASSERT_EQ(write(m_stdin, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
-    void CloseStdin() {
-        if (m_stdin >= 0) close(m_stdin);
-        m_stdin = -1;
-    }
-    bool Running() { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
+    void Control(const std::string& line) { ASSERT_TRUE(m_child.Write(line + "\n")); }
+    void CloseStdin() { m_child.CloseStdin(); }
+    bool Running() { return m_child.Running(); }
     // The exit status after `signal` (0: none, just wait).
     int Finish(int signal) {
-        if (signal != 0) kill(m_pid, signal);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_exited = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (signal != 0) m_child.Signal(signal);
+        return m_child.Wait(kWaitMs);
     }
 
   private:
-    pid_t m_pid = -1;
-    int m_stdin = -1;
-    FILE* m_stdout = nullptr;
-    bool m_exited = false;
+    static constexpr int kWaitMs = 10000;
+    orva::testing::ChildProcess m_child;
+    std::size_t m_read = 0;  // where the next line of standard output starts
 };
 
 std::string Transact(PtyClient& client, const std::string& command) {

@@ -1,6 +1,7 @@
 #include "simulator/command_framer.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@ struct FramingCase {
     std::vector<std::string> chunks;  // as the reads deliver them
     std::vector<std::string> commands;
 };
+
+// gtest shows a case by its reads and the commands expected of them.
+void PrintTo(const FramingCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.chunks) << " -> " << ::testing::PrintToString(c.commands);
+}
 
 class CommandFramerTest : public ::testing::TestWithParam<FramingCase> {};
 

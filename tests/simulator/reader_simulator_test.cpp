@@ -10,8 +10,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <regex>
 #include <sstream>
+#include <string>
 #include <sys/stat.h>
 #include <thread>
 
@@ -119,6 +121,12 @@ struct StreamCase {
     const char* expected;  // the whole line, or the letter and page field before the page's data
 };
 
+// gtest shows each case by what it sets up, not as the raw bytes of the struct.
+void PrintTo(const StreamCase& c, std::ostream* os) {
+    *os << (c.tagPresent ? "tag of type " + std::to_string(c.tagType) : std::string("no tag"))
+        << ", page " << c.page << " -> " << c.expected;
+}
+
 class StreamLineTest : public SimulatorTest, public ::testing::WithParamInterface<StreamCase> {};
 
 TEST_P(StreamLineTest, FirstLineFollowsTagAndPage) {
@@ -153,6 +161,11 @@ struct ReplyCase {
     const char* command;  // without its CR LF
     const char* reply;
 };
+
+void PrintTo(const ReplyCase& c, std::ostream* os) {
+    *os << (c.tagPresent ? "tag of type " + std::to_string(c.tagType) : std::string("no tag"))
+        << ", fault " << FaultName(c.fault) << ": " << c.command << " -> " << c.reply;
+}
 
 class SingleReplyTest : public SimulatorTest, public ::testing::WithParamInterface<ReplyCase> {};
 
@@ -202,6 +215,10 @@ struct WriteCase {
     int page;
     const char* data;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << "tag of type " << c.tagType << ", page " << c.page << " <- " << c.data;
+}
 
 class WriteTest : public SimulatorTest, public ::testing::WithParamInterface<WriteCase> {};
 
@@ -280,6 +297,10 @@ struct FaultCase {
     // Checks the stream bytes against the correct data line for the page.
     std::function<void(const std::string& bytes, const std::string& correct)> check;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << "fault " << FaultName(c.fault) << ", " << c.bytes << " bytes";
+}
 
 std::vector<std::string> Lines(const std::string& bytes) {
     std::vector<std::string> lines;
