@@ -3,25 +3,32 @@
 #include <iterator>
 
 #include "control/ORVA_RFIDCtrl.h"
+#include "control/win32/ORVA_RFID_dispids.h"
+
+// Hosts call the About box by the stock id without reading the type library.
+static_assert(DISPID_ORVA_ABOUTBOX == DISPID_ABOUTBOX, "AboutBox keeps the stock DISPID");
 
 namespace {
 
 constexpr CDispatchEntry kEntries[] = {
-    DISP_METHOD(CORVA_RFIDCtrl, SetTagType, 1, L"sTagType"),
-    DISP_METHOD(CORVA_RFIDCtrl, SetReadCount, 2, L"sReadCount"),
-    DISP_METHOD(CORVA_RFIDCtrl, InitReader, 3, L"sPort", L"sPage", L"bOnlyDifferent", L"sPause"),
-    DISP_METHOD(CORVA_RFIDCtrl, ReadPage, 4, L"lpszPage"),
-    DISP_METHOD(CORVA_RFIDCtrl, CloseReader, 5),
-    DISP_METHOD(CORVA_RFIDCtrl, ReadPageWait, 6, L"sPort", L"sPage", L"lpszPage", L"sTimeout"),
-    DISP_METHOD(CORVA_RFIDCtrl, ReadPageOnce, 7, L"sPort", L"sPage", L"lpszPage"),
-    DISP_METHOD(CORVA_RFIDCtrl, WritePage, 8, L"sPort", L"sPage", L"lpszPage"),
-    DISP_METHOD(CORVA_RFIDCtrl, Login, 9, L"sPort", L"bNo", L"lpszPassword"),
-    DISP_METHOD(CORVA_RFIDCtrl, GetVersion, 10, L"sPort", L"lpszManufacturer", L"lpszProductNo",
-                L"lpszVersionNo", L"lpszSerialNo"),
-    DISP_METHOD(CORVA_RFIDCtrl, Reset, 11, L"sPort"),
-    DISP_METHOD(CORVA_RFIDCtrl, GetErrorMsgEng, 12, L"lpszMessage"),
-    DISP_METHOD(CORVA_RFIDCtrl, GetErrorMsgGer, 13, L"lpszMessage"),
-    DISP_METHOD(CORVA_RFIDCtrl, AboutBox, DISPID_ABOUTBOX),
+    DISP_METHOD(CORVA_RFIDCtrl, SetTagType, DISPID_ORVA_SETTAGTYPE, L"sTagType"),
+    DISP_METHOD(CORVA_RFIDCtrl, SetReadCount, DISPID_ORVA_SETREADCOUNT, L"sReadCount"),
+    DISP_METHOD(CORVA_RFIDCtrl, InitReader, DISPID_ORVA_INITREADER, L"sPort", L"sPage",
+                L"bOnlyDifferent", L"sPause"),
+    DISP_METHOD(CORVA_RFIDCtrl, ReadPage, DISPID_ORVA_READPAGE, L"lpszPage"),
+    DISP_METHOD(CORVA_RFIDCtrl, CloseReader, DISPID_ORVA_CLOSEREADER),
+    DISP_METHOD(CORVA_RFIDCtrl, ReadPageWait, DISPID_ORVA_READPAGEWAIT, L"sPort", L"sPage",
+                L"lpszPage", L"sTimeout"),
+    DISP_METHOD(CORVA_RFIDCtrl, ReadPageOnce, DISPID_ORVA_READPAGEONCE, L"sPort", L"sPage",
+                L"lpszPage"),
+    DISP_METHOD(CORVA_RFIDCtrl, WritePage, DISPID_ORVA_WRITEPAGE, L"sPort", L"sPage", L"lpszPage"),
+    DISP_METHOD(CORVA_RFIDCtrl, Login, DISPID_ORVA_LOGIN, L"sPort", L"bNo", L"lpszPassword"),
+    DISP_METHOD(CORVA_RFIDCtrl, GetVersion, DISPID_ORVA_GETVERSION, L"sPort", L"lpszManufacturer",
+                L"lpszProductNo", L"lpszVersionNo", L"lpszSerialNo"),
+    DISP_METHOD(CORVA_RFIDCtrl, Reset, DISPID_ORVA_RESET, L"sPort"),
+    DISP_METHOD(CORVA_RFIDCtrl, GetErrorMsgEng, DISPID_ORVA_GETERRORMSGENG, L"lpszMessage"),
+    DISP_METHOD(CORVA_RFIDCtrl, GetErrorMsgGer, DISPID_ORVA_GETERRORMSGGER, L"lpszMessage"),
+    DISP_METHOD(CORVA_RFIDCtrl, AboutBox, DISPID_ORVA_ABOUTBOX),
 };
 
 constexpr CDispatchMap kDispatchMap{kEntries, std::size(kEntries)};

@@ -3,7 +3,7 @@
 // dispatch table, property pages, user type name, miscellaneous status).
 //
 // The object's interfaces are parts (member objects) that share the object's
-// identity and reference count; GetInterface hands them out. Interfaces now:
+// identity and reference count; GetInterface hands them out. The interfaces:
 // IDispatch (also as the control's dispatch interface), IProvideClassInfo(2),
 // IConnectionPointContainer with one connection point for the event interface,
 // and the OLE embedding, viewing, persistence and activation interfaces of

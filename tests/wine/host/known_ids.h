@@ -1,5 +1,5 @@
 // The control's five fixed identities, from the module's one source of them
-// (module/ORVA_RFID_guids.h, which holds them as bare GUID text).
+// (control/win32/ORVA_RFID_guids.h, which holds them as bare GUID text).
 #pragma once
 
 #include <windows.h>
