@@ -13,7 +13,10 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$jobs"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$jobs"
 
 # The wine tests need the Windows build; they run from the native tree.
 ctest --preset native -j"$jobs" --timeout 300
 ctest --preset asan -j"$jobs" --timeout 300 -LE wine
+ctest --preset fuzz -j"$jobs" --timeout 300
