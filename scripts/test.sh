@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every preset and runs every test: the native suite, the same suite
-# under AddressSanitizer + UndefinedBehaviorSanitizer, and the Windows control
-# end to end under wine.
+# under AddressSanitizer + UndefinedBehaviorSanitizer, the Windows control end
+# to end under wine, and the fuzz targets over their seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
