@@ -208,18 +208,19 @@ void ReaderSimulator::SetVersionLine(const std::string& line) {
 
 std::vector<std::string> ReaderSimulator::ReceivedCommands() const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_received;
+    return std::vector<std::string>(m_received.begin(), m_received.end());
 }
 
 void ReaderSimulator::ClearReceivedCommands() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_received.clear();
+    m_receivedCount = 0;
 }
 
 bool ReaderSimulator::WaitForCommands(size_t count, int timeoutMs) const {
     std::unique_lock<std::mutex> lock(m_mutex);
     return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                              [&] { return m_received.size() >= count; });
+                              [&] { return m_receivedCount >= count; });
 }
 
 bool ReaderSimulator::Streaming() const {
@@ -345,6 +346,8 @@ void ReaderSimulator::ReadOpenEvents() {
 void ReaderSimulator::HandleCommand(const std::string& command) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_received.push_back(command);
+    if (m_received.size() > kCommandsKept) m_received.pop_front();
+    ++m_receivedCount;
     m_log.Command(command);
     if (command == " ") {
         m_model.OnSpace();

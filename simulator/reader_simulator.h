@@ -25,6 +25,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -67,6 +68,9 @@ class ReaderSimulator {
     // Stream lines are left out while this many bytes wait unread at the host's side, as a
     // serial driver's input queue of that size would overflow and drop them.
     static constexpr int kHostQueueLimit = 4096;
+    // How many of the most recent commands ReceivedCommands keeps: a reader that runs for days
+    // must not grow with every command it receives.
+    static constexpr size_t kCommandsKept = 1000;
 
     explicit ReaderSimulator(Options options = Options());
     ReaderSimulator(const ReaderSimulator&) = delete;
@@ -97,12 +101,13 @@ class ReaderSimulator {
     Fault CurrentFault() const;
     void SetVersionLine(const std::string& line);
 
-    // Every command received, in order: lines with their line end ("R020505\r\n"), the wake-up
-    // and stop strings as " ". Passwords are kept as received (they are masked only in the log).
+    // The commands received since the last clear, in order, at most the last kCommandsKept of
+    // them: lines with their line end ("R020505\r\n"), the wake-up and stop strings as " ".
+    // Passwords are kept as received (they are masked only in the log).
     std::vector<std::string> ReceivedCommands() const;
     void ClearReceivedCommands();
-    // Waits until at least `count` commands have been received since the last clear; false on
-    // time-out.
+    // Waits until at least `count` commands have been received since the last clear, counting
+    // also those that the record has dropped; false on time-out.
     bool WaitForCommands(size_t count, int timeoutMs) const;
 
     // True while an "R02"/"R03" stream runs.
@@ -149,7 +154,8 @@ class ReaderSimulator {
     ReaderModel m_model;
     Tag m_lastTag;
     unsigned m_nextSerial = 1;
-    std::vector<std::string> m_received;
+    std::deque<std::string> m_received;  // the last kCommandsKept commands
+    size_t m_receivedCount = 0;          // every command since the last clear
     int m_hostOpens = 0;
     bool m_hungUp = false;
     CommandLog m_log;

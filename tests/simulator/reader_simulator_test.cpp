@@ -97,6 +97,33 @@ TEST_F(SimulatorTest, StreamRepeatsIdenticalLinesUntilTheStopString) {
     EXPECT_EQ(m_sim->ReceivedCommands(), (std::vector<std::string>{" ", "R020505\r\n", " "}));
 }
 
+// However long the reader runs, the record of received commands stays bounded: it keeps the most
+// recent ones, while the count of all commands since the last clear goes on.
+TEST_F(SimulatorTest, ReceivedCommandsKeepOnlyTheMostRecentOnes) {
+    StartSimulator();
+    auto client = Connect();
+    const auto command = [](size_t n) { return "X" + std::to_string(n) + "\r\n"; };
+    const size_t total = ReaderSimulator::kCommandsKept * 3 / 2;
+    constexpr size_t kBatch = 50;
+    for (size_t sent = 0; sent < total; sent += kBatch) {
+        std::string batch;
+        for (size_t n = sent; n < std::min(sent + kBatch, total); ++n) batch += command(n);
+        ASSERT_TRUE(client->Send(batch));
+        ASSERT_TRUE(m_sim->WaitForCommands(std::min(sent + kBatch, total), 2000)) << sent;
+        client->Drain(0);  // the "F" replies
+    }
+    const std::vector<std::string> kept = m_sim->ReceivedCommands();
+    ASSERT_EQ(kept.size(), ReaderSimulator::kCommandsKept);
+    EXPECT_EQ(kept.front(), command(total - ReaderSimulator::kCommandsKept));
+    EXPECT_EQ(kept.back(), command(total - 1));
+
+    m_sim->ClearReceivedCommands();
+    EXPECT_TRUE(m_sim->ReceivedCommands().empty());
+    EXPECT_EQ(Transact(*client, "V\r\n"), m_options.version);
+    ASSERT_TRUE(m_sim->WaitForCommands(2, 2000));
+    EXPECT_EQ(m_sim->ReceivedCommands(), (std::vector<std::string>{" ", "V\r\n"}));
+}
+
 TEST_F(SimulatorTest, StopStringIsIgnoredUnderIgnoreStop) {
     m_options.fault = Fault::kIgnoreStop;
     StartSimulator();
