@@ -1,6 +1,7 @@
 #include "framework/win32/dispatch.h"
 
 #include <cstring>
+#include <cwchar>
 #include <new>
 
 namespace {
@@ -17,17 +18,31 @@ bool SameName(const wchar_t* a, const wchar_t* b) {
     }
 }
 
-// Owns a variant for the length of a conversion.
+// Overwrites text where it lies. SecureZeroMemory writes through a volatile
+// pointer, so the compiler keeps the writes although the memory is freed
+// right after.
+void Wipe(void* text, std::size_t bytes) {
+    if (text != nullptr && bytes != 0) SecureZeroMemory(text, bytes);
+}
+
+// Owns a variant for the length of a conversion; a string it holds is wiped
+// before it is freed when the variant may hold a caller's secret.
 class ScopedVariant {
   public:
     ScopedVariant() { VariantInit(&m_value); }
-    ~ScopedVariant() { VariantClear(&m_value); }
+    ~ScopedVariant() {
+        if (m_wipe && V_VT(&m_value) == VT_BSTR)
+            Wipe(V_BSTR(&m_value), SysStringByteLen(V_BSTR(&m_value)));
+        VariantClear(&m_value);
+    }
     ScopedVariant(const ScopedVariant&) = delete;
     ScopedVariant& operator=(const ScopedVariant&) = delete;
     VARIANT& get() { return m_value; }
+    void WipeOnClear() { m_wipe = true; }
 
   private:
     VARIANT m_value;
+    bool m_wipe = false;
 };
 
 void ReportException(EXCEPINFO* excepInfo, SCODE scode) {
@@ -110,15 +125,34 @@ HRESULT DispatchCoerce(VARIANTARG& arg, VARTYPE vt, VARIANT& out) {
     return S_OK;
 }
 
-std::string DispatchNarrow(BSTR text) {
+bool DispatchNarrow(BSTR text, std::string& out) {
+    // An odd number of bytes (a byte string, as a script's ChrB makes one)
+    // ends in half a character.
+    if ((SysStringByteLen(text) & 1u) != 0) return false;
     const int len = static_cast<int>(SysStringLen(text));
-    if (len == 0) return std::string();
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, text, len, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, len, &out[0], bytes, nullptr, nullptr);
-    // The method sees NUL-terminated text: it ends at an embedded NUL.
-    out.resize(std::strlen(out.c_str()));
-    return out;
+    if (len == 0) return true;
+    if (std::wmemchr(text, L'\0', static_cast<std::size_t>(len)) != nullptr) return false;
+    // With WC_NO_BEST_FIT_CHARS a character without its own equivalent in
+    // the code page becomes the default character, never a look-alike (a
+    // full-width digit never becomes an ASCII digit), and usedDefault tells.
+    // A UTF-8 code page has every character and takes no default character:
+    // there only a lone surrogate fails, through WC_ERR_INVALID_CHARS.
+    const UINT codePage = GetACP();
+    const bool utf8 = codePage == CP_UTF8;
+    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* const usedDefaultFlag = utf8 ? nullptr : &usedDefault;
+    const int bytes =
+        WideCharToMultiByte(codePage, flags, text, len, nullptr, 0, nullptr, usedDefaultFlag);
+    if (bytes <= 0 || usedDefault) return false;
+    // Sized once: a string that grows would leave copies of the text behind.
+    out.resize(static_cast<std::size_t>(bytes));
+    const int written =
+        WideCharToMultiByte(codePage, flags, text, len, &out[0], bytes, nullptr, usedDefaultFlag);
+    if (written == bytes && !usedDefault) return true;
+    Wipe(&out[0], out.size());
+    out.clear();
+    return false;
 }
 
 HRESULT DispatchArg<short>::Load(VARIANTARG& arg) {
@@ -135,10 +169,28 @@ HRESULT DispatchArg<BOOL>::Load(VARIANTARG& arg) {
     return hr;
 }
 
+DispatchArg<const char*>::~DispatchArg() {
+    if (!text.empty()) Wipe(&text[0], text.size());
+}
+
 HRESULT DispatchArg<const char*>::Load(VARIANTARG& arg) {
+    VARIANTARG* source = DispatchReferent(&arg);
+    if (source == nullptr) return DISP_E_TYPEMISMATCH;
+    // The caller's string is read where it lies: no copy of it is made.
+    if (V_VT(source) == VT_BSTR) {
+        exact = DispatchNarrow(V_BSTR(source), text);
+        return S_OK;
+    }
+    if (V_VT(source) == (VT_BYREF | VT_BSTR)) {
+        if (V_BSTRREF(source) == nullptr) return DISP_E_TYPEMISMATCH;
+        exact = DispatchNarrow(*V_BSTRREF(source), text);
+        return S_OK;
+    }
+    // Another type (a number, say) becomes a string of the call's own.
     ScopedVariant converted;
+    converted.WipeOnClear();
     const HRESULT hr = DispatchCoerce(arg, VT_BSTR, converted.get());
-    if (SUCCEEDED(hr)) text = DispatchNarrow(V_BSTR(&converted.get()));
+    if (SUCCEEDED(hr)) exact = DispatchNarrow(V_BSTR(&converted.get()), text);
     return hr;
 }
 

@@ -12,7 +12,8 @@
 //
 // The parameter and result types come from the member function's signature:
 // short is VT_I2, BOOL is VT_BOOL, const char* a VT_BSTR handed to the method
-// as ANSI text, BSTR* a string by reference; results are void, short or BOOL.
+// as ANSI text (only when the text is exact, see DispatchArg<const char*>),
+// BSTR* a string by reference; results are void, short or BOOL.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -89,8 +90,13 @@ VARIANTARG* DispatchReferent(VARIANTARG* arg);
 // Coerces an argument (dereferenced first) to vt into out (initialised here).
 HRESULT DispatchCoerce(VARIANTARG& arg, VARTYPE vt, VARIANT& out);
 
-// Single-byte text of a string through the ANSI code page.
-std::string DispatchNarrow(BSTR text);
+// Single-byte text of a string through the ANSI code page, into out (empty on
+// entry). True when the text is exact: every character has its own
+// equivalent in the code page (none is replaced by a default character or
+// by a look-alike), the string holds no NUL (the method sees NUL-terminated
+// text) and no half character. When false, out is wiped and empty. Either
+// way no other copy of the text is left behind.
+bool DispatchNarrow(BSTR text, std::string& out);
 
 template <class T>
 struct DispatchArg;  // only the parameter types below can cross
@@ -115,13 +121,25 @@ struct DispatchArg<BOOL> {
     void Store() {}
 };
 
-// A string argument by value, seen by the method as ANSI text.
+// A string argument by value, seen by the method as ANSI text. A string with
+// no exact ANSI text (see DispatchNarrow) reaches the method as the empty
+// text, which the method refuses as it refuses any malformed text, in its
+// own order of checks: no look-alike and no shortened text is ever sent on.
+// Every copy of the string is wiped when the call ends, on every path: the
+// string may be a password.
 template <>
 struct DispatchArg<const char*> {
     static constexpr VARTYPE kType = VT_BSTR;
     std::string text;
+    bool exact = false;
+
+    DispatchArg() = default;
+    DispatchArg(const DispatchArg&) = delete;
+    DispatchArg& operator=(const DispatchArg&) = delete;
+    ~DispatchArg();
+
     HRESULT Load(VARIANTARG& arg);
-    const char* Get() const { return text.c_str(); }
+    const char* Get() const { return exact ? text.c_str() : ""; }
     void Store() {}
 };
 

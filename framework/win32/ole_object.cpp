@@ -1,5 +1,6 @@
 // COleEmbedding: construction, the interface table, IOleObject, IOleControl,
 // the verbs, ISpecifyPropertyPages and IQuickActivate.
+#include <cstddef>
 #include <cwchar>
 #include <new>
 
@@ -376,10 +377,23 @@ HRESULT COleEmbedding::XSpecifyPropertyPages::GetPages(CAUUID* pPages) {
 
 // --- IQuickActivate --------------------------------------------------------
 
+namespace {
+
+// Containers built with older headers pass a QACONTAINER without its last
+// two fields (pOleControlSite, pServiceProvider): a record is taken when its
+// size covers that older layout. The control reads only fields of the older
+// layout (the client site and the advise sink), none beyond what cbSize
+// covers.
+constexpr ULONG kOlderContainerSize = offsetof(QACONTAINER, pOleControlSite);
+static_assert(kOlderContainerSize == (sizeof(void*) == 4 ? 56 : 96),
+              "the older QACONTAINER has 56 bytes in 32-bit and 96 in 64-bit containers");
+
+}  // namespace
+
 HRESULT COleEmbedding::XQuickActivate::QuickActivate(QACONTAINER* pQaContainer,
                                                      QACONTROL* pQaControl) {
     if (pQaContainer == nullptr || pQaControl == nullptr) return E_POINTER;
-    if (pQaContainer->cbSize < sizeof(QACONTAINER) || pQaControl->cbSize < sizeof(QACONTROL))
+    if (pQaContainer->cbSize < kOlderContainerSize || pQaControl->cbSize < sizeof(QACONTROL))
         return E_INVALIDARG;
     m_pOwner->SetClientSite(pQaContainer->pClientSite);
     if (pQaContainer->pAdviseSink != nullptr)

@@ -85,6 +85,26 @@ bool WriteInprocServer(const std::wstring& classKey, const std::wstring& path, b
                : WriteKey(classKey + L"\\InprocServer32", path);
 }
 
+// The width of this module's own registration: a 64-bit module registers its type library under
+// ...\0\win64 and its classes in the 64-bit view of the registry, a 32-bit one under ...\0\win32
+// and in the 32-bit view.
+constexpr bool kModuleIs64Bit = sizeof(void*) == 8;
+constexpr SYSKIND kModuleSysKind = kModuleIs64Bit ? SYS_WIN64 : SYS_WIN32;
+// The registry view of the control of the other width. On 32-bit Windows there is only one view
+// and the flag is ignored.
+constexpr REGSAM kOtherView = kModuleIs64Bit ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
+
+// Whether CLSID\{clsid} has an in-process server in the other width's view: then the control of
+// the other width is registered and still needs the keys that both views share.
+bool RegisteredInOtherView(const std::wstring& classKey) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, (classKey + L"\\InprocServer32").c_str(), 0,
+                      KEY_READ | kOtherView, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
 // Deletes parent\path and every key below it; absent keys count as deleted.
 bool DeleteTree(HKEY parent, const std::wstring& path) {
     HKEY key = nullptr;
@@ -132,7 +152,9 @@ BOOL RegisterTypeLibrary(HINSTANCE module, REFGUID libid) {
 }
 
 BOOL UnregisterTypeLibrary(REFGUID libid, WORD major, WORD minor, LCID lcid) {
-    return SUCCEEDED(UnRegisterTypeLib(libid, major, minor, lcid, SYS_WIN32));
+    // Only this width's path of the library: the other width's stays, and with it the keys of the
+    // library that both share.
+    return SUCCEEDED(UnRegisterTypeLib(libid, major, minor, lcid, kModuleSysKind));
 }
 
 BOOL RegisterControlClass(HINSTANCE module, REFCLSID clsid, const char* progId, UINT typeNameId,
@@ -178,8 +200,11 @@ BOOL RegisterPropertyPageClass(HINSTANCE module, REFCLSID clsid, UINT nameId) {
 
 BOOL UnregisterComClass(REFCLSID clsid, const char* progId) {
     try {
-        bool ok = DeleteTree(HKEY_CLASSES_ROOT, L"CLSID\\" + GuidText(clsid));
-        if (progId != nullptr && *progId != '\0')
+        const std::wstring classKey = L"CLSID\\" + GuidText(clsid);
+        bool ok = DeleteTree(HKEY_CLASSES_ROOT, classKey);
+        // Class keys exist once per view, ProgID keys once for both views: the ProgID stays while
+        // the control of the other width is registered.
+        if (progId != nullptr && *progId != '\0' && !RegisteredInOtherView(classKey))
             ok = DeleteTree(HKEY_CLASSES_ROOT, Widen(progId)) && ok;
         return ok;
     } catch (const std::bad_alloc&) {

@@ -1,10 +1,14 @@
 // ORVA RFID from C# (late-bound with `dynamic`): read a page, write a page, watch a page,
 // and error messages.
 //
-// The control is a 32-bit COM DLL: register it (regsvr32 ORVA_RFID.OCX) and build this
-// program for x86, for example
-//     csc /platform:x86 OrvaRfidSample.cs
-//     (or <PlatformTarget>x86</PlatformTarget> in a project; reference Microsoft.CSharp)
+// Built for AnyCPU, for example
+//     csc /platform:anycpu OrvaRfidSample.cs
+//     (or dotnet build with OrvaRfidSample.csproj beside this file)
+// the program runs as a 64-bit process on 64-bit Windows and loads the 64-bit ORVA_RFID.OCX
+// (registered with %windir%\System32\regsvr32); on 32-bit Windows, or built with "Prefer
+// 32-bit" (/platform:anycpu32bitpreferred) or for x86, it runs as a 32-bit process and loads
+// the 32-bit control (%windir%\SysWOW64\regsvr32 on 64-bit Windows). Register the one it needs,
+// or both; the program says which one it looks for.
 // Run it with the reader's COM port number:  OrvaRfidSample 1
 //
 // Every method returns a short error code: 0 is success, GetErrorMsgEng / GetErrorMsgGer
@@ -21,13 +25,26 @@ static class OrvaRfidSample
     static int Main(string[] args)
     {
         short port = args.Length > 0 ? short.Parse(args[0]) : (short)1;
+        // An in-process control loads only into a process of its own width.
+        string width = Environment.Is64BitProcess ? "64-bit" : "32-bit";
+        Console.WriteLine("a {0} process: it needs the {0} ORVA_RFID.OCX", width);
         Type type = Type.GetTypeFromProgID("ORVARFID.ORVARFIDCtrl.1");
         if (type == null)
         {
-            Console.WriteLine("ORVA_RFID.OCX is not registered");
+            Console.WriteLine("the {0} ORVA_RFID.OCX is not registered", width);
             return 1;
         }
-        dynamic rfid = Activator.CreateInstance(type);
+        dynamic rfid;
+        try
+        {
+            rfid = Activator.CreateInstance(type);
+        }
+        catch (System.Runtime.InteropServices.COMException e)
+        {
+            // REGDB_E_CLASSNOTREG: the class is registered for the other width only.
+            Console.WriteLine("the {0} ORVA_RFID.OCX is not registered ({1})", width, e.Message);
+            return 1;
+        }
 
         string data = "";
         short rc = rfid.ReadPageOnce(port, (short)5, ref data);

@@ -1,14 +1,26 @@
 Attribute VB_Name = "OrvaRfid"
-' ORVA RFID from VBA (Excel, Access, Word; 32-bit Office, the control is a 32-bit DLL).
+' ORVA RFID from VBA (Excel, Access, Word; 32-bit and 64-bit Office).
+'
+' Office loads the control of its own width: 64-bit Office the 64-bit ORVA_RFID.OCX (registered
+' with %windir%\System32\regsvr32), 32-bit Office the 32-bit one (%windir%\SysWOW64\regsvr32 on
+' 64-bit Windows). The code is the same for both.
 '
 ' Import this module (VBA editor: File > Import File...). Early binding: Tools > References >
-' "ORVA_RFIDLib" (after regsvr32 ORVA_RFID.OCX), then `Dim rfid As New ORVA_RFIDLib.ORVA_RFID`.
+' "ORVA_RFIDLib" (after registering the control), then `Dim rfid As New ORVA_RFIDLib.ORVA_RFID`.
 ' The code below binds late with CreateObject and needs no reference.
 '
 ' Every method returns an error code: 0 is success; GetErrorMsgEng / GetErrorMsgGer describe
 ' the code of the last call. String results come back through the String variables you pass
 ' (ByRef); a failed call leaves them as they were.
 Option Explicit
+
+' A Windows function: 64-bit Office (VBA7) needs PtrSafe on every Declare (and LongPtr for
+' handles and pointers; Sleep takes neither). The control's own methods need no Declare.
+#If VBA7 Then
+Private Declare PtrSafe Sub Sleep Lib "kernel32" (ByVal dwMilliseconds As Long)
+#Else
+Private Declare Sub Sleep Lib "kernel32" (ByVal dwMilliseconds As Long)
+#End If
 
 Private Const RFID_PORT As Integer = 1   ' COM1
 Private Const RFID_E_EQUAL As Integer = 21
@@ -54,6 +66,7 @@ Public Sub WatchPage()
             Debug.Print Format(Now, "hh:nn:ss") & " " & LastMessage(rfid)
         End If
         DoEvents   ' ReadPage blocks for a moment; keep the host responsive
+        Sleep 50   ' and give the processor back between deliveries
     Loop
     rfid.CloseReader
 End Sub

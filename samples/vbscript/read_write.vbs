@@ -1,9 +1,13 @@
 ' ORVA RFID from VBScript: read a page, write a page, watch a page, and error messages.
 '
-' Register the control once (as administrator, 32-bit):
-'     %windir%\SysWOW64\regsvr32 ORVA_RFID.OCX      (on 32-bit Windows: regsvr32 ORVA_RFID.OCX)
-' Run with the 32-bit script host, naming the COM port of the reader (default 1 = COM1):
-'     %windir%\SysWOW64\cscript //nologo read_write.vbs 1
+' The script host loads the control of its own width. Register the control once (as
+' administrator) with the regsvr32 of the same width as the script host you run it with:
+'     %windir%\System32\regsvr32 ORVA_RFID.OCX      the 64-bit control (64-bit Windows)
+'     %windir%\SysWOW64\regsvr32 ORVA_RFID.OCX      the 32-bit control (on 32-bit Windows:
+'                                                   regsvr32 ORVA_RFID.OCX)
+' Run it naming the COM port of the reader (default 1 = COM1):
+'     %windir%\System32\cscript //nologo read_write.vbs 1     64-bit script host
+'     %windir%\SysWOW64\cscript //nologo read_write.vbs 1     32-bit script host
 '
 ' Every method returns an error code: 0 is success, anything else is explained by
 ' GetErrorMsgEng / GetErrorMsgGer, which describe the code of the last call.

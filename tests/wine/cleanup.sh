@@ -14,6 +14,6 @@ rm -f "$SIM_IN"
 # -k ends only the wineserver of $WINEPREFIX and the wine processes of its session.
 wineserver -k 2>/dev/null || true
 [[ "${1:-}" == --keep-owner ]] || rm -f "$RUN_OWNER"
-# What a run may have left is gone either way; without the Windows build there was no run.
-require_ocx
+# What a run may have left is gone either way; without either Windows build there was no run.
+require_any_ocx
 echo "wine clean-up done"

@@ -2,23 +2,57 @@
 #
 # The test registration (CMakeLists.txt) passes:
 #   ORVA_WINE_RUN   state directory of the run (COM1 link, simulator files, wine logs)
-#   ORVA_WIN_BIN    the Windows build's bin directory (ORVA_RFID.OCX, test programs)
+#   ORVA_WIN_BIN32  bin directory of the 32-bit Windows build (ORVA_RFID.OCX, test programs)
+#   ORVA_WIN_BIN64  bin directory of the 64-bit Windows build (the same files for x64)
+#   ORVA_WIDTH      32 or 64: the control, host programs and script host a test runs with
+#                   (the fixture's set-up and clean-up handle both)
+#   ORVA_WINE64     the 64-bit wine loader
 #   ORVA_SIM        the orva-rfid-sim program
-#   WINEPREFIX      the private 32-bit prefix, created once and reused
+#   WINEPREFIX      the private 64-bit prefix, created once and reused: its 64-bit programs and
+#                   registry view hold the 64-bit control, its 32-bit ones (syswow64) the 32-bit
+#                   control, side by side
 set -euo pipefail
 
-: "${ORVA_WINE_RUN:?}" "${ORVA_WIN_BIN:?}" "${ORVA_SIM:?}" "${WINEPREFIX:?}"
-export WINEPREFIX WINEARCH=win32 WINEDEBUG=-all
+: "${ORVA_WINE_RUN:?}" "${ORVA_WIN_BIN32:?}" "${ORVA_WIN_BIN64:?}" "${ORVA_SIM:?}" "${WINEPREFIX:?}"
+: "${ORVA_WINE64:=/usr/lib/wine/wine64}"
+export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all
 # No X server: the null graphics driver (set in the prefix) draws into memory only.
 unset DISPLAY WAYLAND_DISPLAY
 # Wine takes the ANSI code page from the locale: Windows-1252, the code page of the control's
 # German texts, whatever locale the machine runs in.
 export LC_ALL=C.UTF-8
-# The prefix needs no .NET or HTML engine; without this wineboot offers to install them.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
+# The prefix needs no .NET or HTML engine; without this wineboot offers to install them. A
+# program that crashes ends at once, with wine's report in its log, instead of waiting in the
+# debugger (winedbg) until the test's time is up.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winedbg.exe="
 
+# Per width: its build, its wine loader (Debian's `wine` launcher prefers the 32-bit one), its
+# script host and regsvr32 (the 64-bit ones in system32, the 32-bit ones in syswow64) and its view
+# of the registry.
+WINE32=$(type -P wine || echo wine)
+WINE64="$ORVA_WINE64"
+OCX32="$ORVA_WIN_BIN32/ORVA_RFID.OCX"
+OCX64="$ORVA_WIN_BIN64/ORVA_RFID.OCX"
+REGSVR32_32='C:\windows\syswow64\regsvr32.exe'
+REGSVR32_64='C:\windows\system32\regsvr32.exe'
+CSCRIPT_32='C:\windows\syswow64\cscript.exe'
+CSCRIPT_64='C:\windows\system32\cscript.exe'
+
+ORVA_WIDTH="${ORVA_WIDTH:-32}"
+case "$ORVA_WIDTH" in
+    32) ORVA_WIN_BIN="$ORVA_WIN_BIN32" WINE_LOADER="$WINE32" REGSVR32="$REGSVR32_32"
+        CSCRIPT="$CSCRIPT_32" ;;
+    64) ORVA_WIN_BIN="$ORVA_WIN_BIN64" WINE_LOADER="$WINE64" REGSVR32="$REGSVR32_64"
+        CSCRIPT="$CSCRIPT_64" ;;
+    *) echo "FAIL: ORVA_WIDTH is '$ORVA_WIDTH', not 32 or 64" >&2; exit 1 ;;
+esac
 OCX="$ORVA_WIN_BIN/ORVA_RFID.OCX"
+# Every `wine` of a test runs the loader of its width, so that `wine cscript`, `wine regsvr32`
+# and `wine reg` are the test's own width's programs and see its view of the registry.
+wine() { "$WINE_LOADER" "$@"; }
+
 COM1_LINK="$ORVA_WINE_RUN/com1"       # symlink kept by the simulator, target of COM1
+COM2_LINK="$ORVA_WINE_RUN/com2"       # target of COM2: a test's own simulator (lost_device.sh)
 SIM_IN="$ORVA_WINE_RUN/sim.in"        # fifo: the simulator's control lines (tag off, fault ...)
 SIM_OUT="$ORVA_WINE_RUN/sim.out"      # the simulator's own messages, one line per control line
 SIM_LOG="$ORVA_WINE_RUN/sim.log"      # every command the simulator received
@@ -52,8 +86,21 @@ winpath() {
 
 # The OCX marks the Windows build: without it every wine test is skipped, not failed.
 require_ocx() {
-    [[ -f "$OCX" ]] || skip "no Windows build at $ORVA_WIN_BIN (ORVA_RFID.OCX missing) - build it" \
-        "(cmake --preset windows && cmake --build --preset windows) or point ORVA_WINDOWS_BIN at its bin directory"
+    if [[ "$ORVA_WIDTH" == 64 ]]; then
+        [[ -f "$OCX" ]] || skip "no 64-bit Windows build at $ORVA_WIN_BIN (ORVA_RFID.OCX missing) -" \
+            "build it (cmake --preset windows64 && cmake --build --preset windows64) or point" \
+            "ORVA_WINDOWS64_BIN at its bin directory"
+    else
+        [[ -f "$OCX" ]] || skip "no Windows build at $ORVA_WIN_BIN (ORVA_RFID.OCX missing) - build it" \
+            "(cmake --preset windows && cmake --build --preset windows) or point ORVA_WINDOWS_BIN at its bin directory"
+    fi
+}
+
+# The fixture needs either build; without both every wine test is skipped.
+require_any_ocx() {
+    [[ -f "$OCX32" || -f "$OCX64" ]] || skip "no Windows build at $ORVA_WIN_BIN32 or $ORVA_WIN_BIN64" \
+        "(ORVA_RFID.OCX missing) - build it (cmake --preset windows && cmake --build --preset windows," \
+        "and the preset windows64) or point ORVA_WINDOWS_BIN and ORVA_WINDOWS64_BIN at their bin directories"
 }
 
 # A program of the Windows build: skipped without the build, failed when the build lacks it.

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# The built ORVA_RFID.OCX as a file: a PE32 DLL whose export directory is
-# named ORVA_RFID.OCX and holds exactly the four entry points at ordinals 1
-# to 4, and which imports nothing but system DLLs.
+# The built ORVA_RFID.OCX as a file: a DLL of its width (ORVA_WIDTH 32: PE32 for
+# i386, 64: PE32+ for x86-64) whose export directory is named ORVA_RFID.OCX and
+# holds exactly the four entry points at ordinals 1 to 4, undecorated, and
+# which imports nothing but system DLLs.
 set -uo pipefail
 ocx=${ORVA_WIN_BIN:?}/ORVA_RFID.OCX
-objdump=${ORVA_OBJDUMP:-i686-w64-mingw32-objdump}
+source "$(dirname "$0")/image_width.sh"
 # Without the Windows build the test is skipped (77, ctest's SKIP_RETURN_CODE).
 [ -f "$ocx" ] || {
-  echo "SKIPPED: no Windows build at ${ORVA_WIN_BIN} (ORVA_RFID.OCX missing) - build it" \
-    "(cmake --preset windows && cmake --build --preset windows) or point ORVA_WINDOWS_BIN at its bin directory"
+  echo "SKIPPED: no $width_name Windows build at ${ORVA_WIN_BIN} (ORVA_RFID.OCX missing) - build it" \
+    "(cmake --preset $preset && cmake --build --preset $preset) or point $bin_variable at its bin directory"
   exit 77
 }
 dump=$("$objdump" -p "$ocx") || { echo "objdump failed"; exit 1; }
@@ -17,7 +18,8 @@ check() {  # check WHAT EXPECTED ACTUAL
   if [ "$2" = "$3" ]; then echo "ok   $1"; else echo "FAIL $1: expected [$2], got [$3]"; failures=$((failures + 1)); fi
 }
 
-check "PE32 image" "010b" "$(awk '/^Magic/ {print $2}' <<<"$dump")"
+check "$pe_name image" "$pe_magic" "$(awk '/^Magic/ {print $2}' <<<"$dump")"
+check "file format" "$pe_format" "$(sed -n 's/.*file format \(.*\)$/\1/p' <<<"$dump" | head -n 1)"
 characteristics=$(awk '/^Characteristics/ {print $2; exit}' <<<"$dump")
 check "DLL flag" "yes" "$([ $((characteristics & 0x2000)) -ne 0 ] && echo yes || echo no)"
 check "export directory name" "ORVA_RFID.OCX" \

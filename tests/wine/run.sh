@@ -2,6 +2,8 @@
 # Runs one Windows test program or script under the harness's wine session:
 #   run.sh exe PROGRAM.exe MARKER [ARGS...]   a program of the Windows build's bin directory
 #   run.sh vbs SCRIPT.vbs MARKER [ARGS...]    a script, through cscript
+# Programs come from the build of the test's width (ORVA_WIDTH), scripts run through the cscript
+# of that width: C:\windows\system32\cscript.exe (64-bit) or C:\windows\syswow64\cscript.exe.
 #   run.sh tool PROGRAM.exe MARKER [ARGS...]  like exe, for checks of the harness without the OCX
 # It passes when the program exits 0 and its last line of output is MARKER: a script that
 # stops on an uncaught error exits 0 without output, and the missing marker catches that.
@@ -11,8 +13,8 @@ kind="$1" target="$2" marker="$3"
 shift 3
 [[ "$kind" == tool ]] || require_ocx
 
-# Where the scripts find the simulator's control fifo and its messages.
-sim_args=("/simin:$(winpath "$SIM_IN")" "/simout:$(winpath "$SIM_OUT")")
+# Where the scripts find the simulator's control fifo, its messages and its command log.
+sim_args=("/simin:$(winpath "$SIM_IN")" "/simout:$(winpath "$SIM_OUT")" "/simlog:$(winpath "$SIM_LOG")")
 
 case "$kind" in
     exe | tool)
@@ -21,7 +23,7 @@ case "$kind" in
         ;;
     vbs)
         [[ -f "$target" ]] || fail "no script $target"
-        command=(cscript //nologo "$(winpath "$target")" "$@" "${sim_args[@]}")
+        command=("$CSCRIPT" //nologo "$(winpath "$target")" "$@" "${sim_args[@]}")
         ;;
     *) fail "unknown kind $kind" ;;
 esac
@@ -33,11 +35,11 @@ require_sim
 # half-way may have left either). The simulator holds the fifo open, so this never blocks.
 printf 'tag on\nfault none\n' >"$SIM_IN"
 
-out="$ORVA_WINE_RUN/$(basename "$target").out"
+out="$ORVA_WINE_RUN/$(basename "$target").$ORVA_WIDTH.out"
 rc=0
 # Output goes to a file, never a pipe: processes that wine starts on the way (services, the
 # desktop) outlive the program and would keep a pipe open.
-echo "--- $(date +%T) ${command[*]}" >>"$WINE_LOG"
+echo "--- $(date +%T) ($ORVA_WIDTH-bit) ${command[*]}" >>"$WINE_LOG"
 wine "${command[@]}" </dev/null >"$out" 2>>"$WINE_LOG" || rc=$?
 tr -d '\r' <"$out"
 [[ $rc -eq 0 ]] || fail "$(basename "$target") exited with $rc"

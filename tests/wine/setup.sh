@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Fixture set-up of the wine tests: the private prefix (created once, reused), one persistent
-# wineserver for the whole run, the reader simulator behind COM1, and the OCX registered.
+# Fixture set-up of the wine tests: the private 64-bit prefix (created once, reused), one
+# persistent wineserver for the whole run, the reader simulator behind COM1, and both controls
+# registered side by side: the 32-bit one by the 32-bit regsvr32, the 64-bit one by the 64-bit
+# regsvr32 (each build that is there).
 source "$(dirname "$0")/lib.sh"
-require_ocx
+require_any_ocx
+[[ -x "$WINE64" ]] || fail "no 64-bit wine loader at $WINE64: the test prefix is a 64-bit one (install wine64)"
 
 # One run at a time per build tree, also across ctest invocations: the run's ctest is recorded
 # as the owner; a new run waits while an owner is alive and takes over from a dead one.
@@ -25,15 +28,27 @@ exec 9>&-
 "$(dirname "$0")/cleanup.sh" --keep-owner >/dev/null 2>&1 || true
 : >"$WINE_LOG"
 
-# COM1 is pointed through the registry at a fixed link path. Wine's mount manager reads the
-# value when a session starts, so it is written while no session runs.
+# COM1 and COM2 are pointed through the registry at fixed link paths. Wine's mount manager reads
+# the values when a session starts, so they are written while no session runs.
 ports_value_set() {
-    grep -qF "\"COM1\"=\"$COM1_LINK\"" "$WINEPREFIX/system.reg" 2>/dev/null
+    grep -qF "\"COM1\"=\"$COM1_LINK\"" "$WINEPREFIX/system.reg" 2>/dev/null &&
+        grep -qF "\"COM2\"=\"$COM2_LINK\"" "$WINEPREFIX/system.reg" 2>/dev/null
 }
 
+# The stamp names the widths whose controls the prefix holds. A prefix is made again when it is
+# a 32-bit one of a run before, or when it holds a control whose build is gone: no registration
+# of a missing file stays in it.
 stamp="$WINEPREFIX/.orva-prefix-ready"
-if [[ ! -f "$stamp" ]] || ! ports_value_set; then
-    if [[ ! -f "$stamp" ]]; then
+widths=""
+[[ -f "$OCX32" ]] && widths+=" 32"
+[[ -f "$OCX64" ]] && widths+=" 64"
+fresh_prefix_needed() {
+    [[ ! -f "$stamp" || "$(cat "$stamp")" != "controls:$widths" ]] ||
+        ! grep -qx '#arch=win64' "$WINEPREFIX/system.reg" 2>/dev/null
+}
+
+if fresh_prefix_needed || ! ports_value_set; then
+    if fresh_prefix_needed; then
         echo "creating the wine prefix $WINEPREFIX"
         rm -rf "$WINEPREFIX"
         wineboot -i </dev/null >>"$WINE_LOG" 2>&1 || fail "wineboot -i failed (see $WINE_LOG)"
@@ -42,9 +57,11 @@ if [[ ! -f "$stamp" ]] || ! ports_value_set; then
     fi
     wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$COM1_LINK" /f \
         </dev/null >>"$WINE_LOG" 2>&1 || fail "could not point COM1 at $COM1_LINK"
+    wine reg add 'HKLM\Software\Wine\Ports' /v COM2 /t REG_SZ /d "$COM2_LINK" /f \
+        </dev/null >>"$WINE_LOG" 2>&1 || fail "could not point COM2 at $COM2_LINK"
     wineserver -w
-    ports_value_set || fail "COM1 is not registered in $WINEPREFIX/system.reg"
-    touch "$stamp"
+    ports_value_set || fail "COM1 and COM2 are not registered in $WINEPREFIX/system.reg"
+    echo "controls:$widths" >"$stamp"
 fi
 
 # The simulator: its control lines come from a fifo that it holds open for reading and
@@ -70,7 +87,15 @@ wine cmd /c exit 0 </dev/null >>"$WINE_LOG" 2>&1 || fail "wine does not start (s
 com1=$(readlink "$WINEPREFIX/dosdevices/com1" || true)
 [[ "$com1" == "$COM1_LINK" ]] || fail "dosdevices/com1 points at '$com1', not at $COM1_LINK"
 
-wine regsvr32 /s "$(winpath "$OCX")" </dev/null >>"$WINE_LOG" 2>&1 ||
-    fail "regsvr32 /s ORVA_RFID.OCX failed with $? (see $WINE_LOG)"
-echo "registered $OCX"
+# Each control with the regsvr32 of its own width, into its own view of the registry.
+if [[ -f "$OCX32" ]]; then
+    "$WINE32" "$REGSVR32_32" /s "$(winpath "$OCX32")" </dev/null >>"$WINE_LOG" 2>&1 ||
+        fail "32-bit regsvr32 /s ORVA_RFID.OCX failed with $? (see $WINE_LOG)"
+    echo "registered $OCX32 (32-bit)"
+fi
+if [[ -f "$OCX64" ]]; then
+    "$WINE64" "$REGSVR32_64" /s "$(winpath "$OCX64")" </dev/null >>"$WINE_LOG" 2>&1 ||
+        fail "64-bit regsvr32 /s ORVA_RFID.OCX failed with $? (see $WINE_LOG)"
+    echo "registered $OCX64 (64-bit)"
+fi
 echo "wine set-up ready in $ORVA_WINE_RUN"

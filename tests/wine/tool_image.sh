@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The built orva-rfid.exe as a file: a PE32 program, not a DLL, that exports no
+# The built orva-rfid.exe as a file: a program of its width (ORVA_WIDTH 32: PE32
+# for i386, 64: PE32+ for x86-64), not a DLL, that exports no
 # Dll* entry point, imports no registration and no dialog functions, and whose
 # symbol table holds none of the class factory, registration, dialog or module
 # code. The command-line tool uses the control's logic only; the packaging of
@@ -7,12 +8,11 @@
 set -uo pipefail
 bin=${ORVA_WIN_BIN:?}
 exe=$bin/orva-rfid.exe
-objdump=${ORVA_OBJDUMP:-i686-w64-mingw32-objdump}
-nm=${ORVA_NM:-i686-w64-mingw32-nm}
+source "$(dirname "$0")/image_width.sh"
 # The OCX marks the Windows build: without it the test is skipped (77), without the tool it fails.
 [ -f "$bin/ORVA_RFID.OCX" ] || {
-  echo "SKIPPED: no Windows build at $bin (ORVA_RFID.OCX missing) - build it" \
-    "(cmake --preset windows && cmake --build --preset windows) or point ORVA_WINDOWS_BIN at its bin directory"
+  echo "SKIPPED: no $width_name Windows build at $bin (ORVA_RFID.OCX missing) - build it" \
+    "(cmake --preset $preset && cmake --build --preset $preset) or point $bin_variable at its bin directory"
   exit 77
 }
 [ -f "$exe" ] || { echo "FAIL orva-rfid.exe not found at $exe - the Windows build is incomplete"; exit 1; }
@@ -23,7 +23,8 @@ check() {  # check WHAT EXPECTED ACTUAL
   if [ "$2" = "$3" ]; then echo "ok   $1"; else echo "FAIL $1: expected [$2], got [$3]"; failures=$((failures + 1)); fi
 }
 
-check "PE32 image" "010b" "$(awk '/^Magic/ {print $2}' <<<"$dump")"
+check "$pe_name image" "$pe_magic" "$(awk '/^Magic/ {print $2}' <<<"$dump")"
+check "file format" "$pe_format" "$(sed -n 's/.*file format \(.*\)$/\1/p' <<<"$dump" | head -n 1)"
 characteristics=$(awk '/^Characteristics/ {print $2; exit}' <<<"$dump")
 check "executable flag" "yes" "$([ $((characteristics & 0x0002)) -ne 0 ] && echo yes || echo no)"
 check "not a DLL (DLL flag clear)" "no" "$([ $((characteristics & 0x2000)) -ne 0 ] && echo yes || echo no)"
@@ -56,7 +57,7 @@ if [ -z "$symbols" ]; then
   echo "note the symbol table is stripped: the class factory, registration and module code cannot be looked for by name"
 else
   for name in COleObjectFactory ModuleGetClassObject RegisterControlClass UnregisterComClass CDialog DllMain; do
-    found=$(sed 's/^[0-9a-fA-F ]\{8\} . //' <<<"$symbols" |
+    found=$(sed 's/^[0-9a-fA-F ]\{8,16\} . //' <<<"$symbols" |
             grep -E "(^|[^A-Za-z0-9_])_*$name([^A-Za-z0-9_]|\$)" | head -n 3 | tr '\n' ';')
     check "symbol table holds no $name" "" "$found"
   done

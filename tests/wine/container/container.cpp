@@ -194,6 +194,7 @@ int main() {
             path = buffer;
         }
         CheckOleObject(control);
+        CheckQuickActivate();
         CheckDrawing(control);
         CheckPersistence();
         CheckAboutBox(control);

@@ -47,6 +47,7 @@ std::vector<HWND> Descendants(HWND parent);
 void CheckDrawing(IUnknown* control);
 void CheckPersistence();
 void CheckOleObject(IUnknown* control);
+void CheckQuickActivate();
 void CheckAboutBox(IUnknown* control);
 void CheckPropertyPages(IUnknown* control);
 void CheckResources(const std::wstring& modulePath);

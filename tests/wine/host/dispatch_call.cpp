@@ -42,6 +42,16 @@ Args& Args::Bstr(const wchar_t* text) {
     return *this;
 }
 
+Args& Args::Bstr(const std::wstring& text) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    Raw(v);
+    m_owned.back() = true;
+    return *this;
+}
+
 Args& Args::RefBstr(BSTR* target) {
     VARIANT v;
     VariantInit(&v);

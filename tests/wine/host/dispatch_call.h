@@ -6,6 +6,7 @@
 
 #include <oleauto.h>
 
+#include <string>
 #include <vector>
 
 namespace orva::winetest {
@@ -22,9 +23,10 @@ class Args {
     Args& I2(short value);
     Args& I4(long value);
     Args& Bool(bool value);
-    Args& Bstr(const wchar_t* text);    // by value
-    Args& RefBstr(BSTR* target);        // VT_BYREF|VT_BSTR: the caller's string, written back
-    Args& RefVariant(VARIANT* target);  // VT_BYREF|VT_VARIANT, as script clients pass it
+    Args& Bstr(const wchar_t* text);       // by value
+    Args& Bstr(const std::wstring& text);  // by value, every character of text (NULs too)
+    Args& RefBstr(BSTR* target);           // VT_BYREF|VT_BSTR: the caller's string, written back
+    Args& RefVariant(VARIANT* target);     // VT_BYREF|VT_VARIANT, as script clients pass it
     Args& RefI4(long* target);
     Args& Raw(const VARIANT& value);  // taken as it is (not freed)
 

@@ -223,7 +223,9 @@ int main() {
         ExpectEq(attr->wMajorVerNum, 1, "library major version");
         ExpectEq(attr->wMinorVerNum, 0, "library minor version");
         ExpectEq(static_cast<long>(attr->lcid), 0, "library locale");
-        ExpectEq(attr->syskind, SYS_WIN32, "library system");
+        // A program finds the library of its own width: the 64-bit control's in a 64-bit
+        // program, the 32-bit control's in a 32-bit one.
+        ExpectEq(attr->syskind, sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32, "library system");
         Expect((attr->wLibFlags & LIBFLAG_FCONTROL) != 0, "library flag: control");
         lib->ReleaseTLibAttr(attr);
         {

@@ -9,6 +9,7 @@
 #include <oleauto.h>
 #include <olectl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -254,6 +255,183 @@ void CheckCalls(IDispatch* ctl) {
     }
 }
 
+// Host strings with no exact ANSI text are refused as malformed (9) and reach the reader in no
+// look-alike form: a full-width digit is not an ASCII digit, a surrogate alone is no character,
+// a NUL cuts no string short. Page 10 keeps its data throughout.
+void CheckHostStrings(IDispatch* ctl) {
+    const wchar_t kKept[] = L"A5A5A5A55A5A5A5A";
+    CallResult r;
+    Args write;
+    write.I2(1).I2(10).Bstr(kKept);
+    Call(ctl, kWritePage, write, &r);
+    ExpectCode(r, 0, "WritePage(1, 10) before the inexact strings");
+
+    std::wstring fullWidthDigits, fullWidthZeros;
+    for (int i = 0; i < 16; ++i) {
+        fullWidthDigits += static_cast<wchar_t>(0xFF10 + i % 10);  // U+FF10..U+FF19
+        fullWidthZeros += static_cast<wchar_t>(0xFF10);
+    }
+    const struct {
+        const char* what;
+        DISPID id;
+        short number;  // the page, or the password's number
+        std::wstring text;
+    } cases[] = {
+        {"full-width digits as page data", kWritePage, 10, fullWidthDigits},
+        {"a full-width F among page data", kWritePage, 10, L"0123456789ABCDE\uFF26"},
+        {"a lone high surrogate among page data", kWritePage, 10, L"0123456789ABCDE\xD800"},
+        {"a lone low surrogate among page data", kWritePage, 10,
+         L"\xDC00"
+         L"123456789ABCDEF"},
+        {"a character beyond U+FFFF among page data", kWritePage, 10,
+         L"0123456789ABCD\xD835\xDFCE"},
+        {"A with macron among page data", kWritePage, 10, L"0123456789ABCDE\u0100"},
+        {"a NUL in page data", kWritePage, 10, std::wstring(L"0123456789ABCDEF\0junk", 21)},
+        {"full-width zeros as password 0", kLogin, 0, fullWidthZeros},
+        {"a NUL in password 0", kLogin, 0, std::wstring(L"0000000000000000\0junk", 21)},
+    };
+    for (const auto& c : cases) {
+        Args args;
+        args.I2(1).I2(c.number).Bstr(c.text);
+        Call(ctl, c.id, args, &r);
+        const std::string what =
+            std::string(c.id == kLogin ? "Login" : "WritePage") + " with " + c.what;
+        ExpectCode(r, 9, what);
+        ExpectText(Message(ctl, kGetErrorMsgEng).c_str(), L"Incorrect data format",
+                   what + ": GetErrorMsgEng");
+    }
+    Str back;
+    Args read;
+    read.I2(1).I2(10).RefBstr(&back.b);
+    Call(ctl, kReadPageOnce, read, &r);
+    ExpectCode(r, 0, "ReadPageOnce(1, 10) after the inexact strings");
+    ExpectText(back.b, kKept, "page 10 keeps its data");
+}
+
+// The password of a Login leaves no copy in the process once the call has returned and the
+// host has wiped its own string: the process's writable memory is searched for either half of
+// it, as single-byte and as UTF-16 text. The test holds the password only masked, so that the
+// search meets no copy of its own.
+namespace password_copies {
+
+constexpr unsigned char kMask = 0x5A;
+constexpr unsigned kLength = 16;
+constexpr unsigned kHalf = kLength / 2;
+// "7E3A9C51B2D4F608", a password the simulated tag does not have, each byte XOR kMask.
+constexpr unsigned char kMasked[kLength] = {0x6D, 0x1F, 0x69, 0x1B, 0x63, 0x19, 0x6F, 0x6B,
+                                            0x18, 0x68, 0x1E, 0x6E, 0x1C, 0x6C, 0x6A, 0x62};
+
+// Whether the half of the password that starts at `first` lies at p, with `stride` bytes a
+// character (1: single-byte text, 2: UTF-16).
+bool HalfAt(const unsigned char* p, unsigned first, unsigned stride) {
+    for (unsigned k = 0; k < kHalf; ++k) {
+        if ((p[k * stride] ^ kMask) != kMasked[first + k]) return false;
+        if (stride == 2 && p[k * stride + 1] != 0) return false;
+    }
+    return true;
+}
+
+// Copies of either half of the password in the committed, writable memory of the process
+// (heaps, stacks, the control's data), read through ReadProcessMemory so that a region that
+// goes away meanwhile ends nothing; the buffer the regions are read into is not searched.
+int CopiesInMemory(std::string* where) {
+    const SIZE_T kChunk = 1 << 20;
+    auto* buffer = static_cast<unsigned char*>(
+        VirtualAlloc(nullptr, kChunk, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (buffer == nullptr) return -1;
+    const DWORD writable =
+        PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    int copies = 0;
+    MEMORY_BASIC_INFORMATION info;
+    for (auto* address = static_cast<unsigned char*>(nullptr);
+         VirtualQuery(address, &info, sizeof info) == sizeof info;
+         address = static_cast<unsigned char*>(info.BaseAddress) + info.RegionSize) {
+        auto* base = static_cast<unsigned char*>(info.BaseAddress);
+        if (info.State != MEM_COMMIT || (info.Protect & writable) == 0 ||
+            (info.Protect & (PAGE_GUARD | PAGE_NOACCESS)) != 0 || base == buffer)
+            continue;
+        // Chunks overlap by a password's length, so that no copy falls between two of them.
+        for (SIZE_T offset = 0; offset < info.RegionSize; offset += kChunk - 2 * kLength) {
+            SIZE_T got = 0;
+            const SIZE_T want =
+                info.RegionSize - offset < kChunk ? info.RegionSize - offset : kChunk;
+            if (!ReadProcessMemory(GetCurrentProcess(), base + offset, buffer, want, &got)) break;
+            for (SIZE_T i = 0; i + 2 * kHalf <= got; ++i) {
+                for (unsigned first : {0u, kHalf}) {
+                    for (unsigned stride : {1u, 2u}) {
+                        if (i + stride * kHalf > got || !HalfAt(buffer + i, first, stride))
+                            continue;
+                        ++copies;
+                        if (where->size() < 200)
+                            *where += " " +
+                                      orva::winetest::Hex(static_cast<unsigned long>(
+                                          reinterpret_cast<std::uintptr_t>(base + offset + i))) +
+                                      (stride == 1 ? "/ansi" : "/utf16");
+                    }
+                }
+            }
+            if (want < kChunk) break;
+        }
+    }
+    VirtualFree(buffer, 0, MEM_RELEASE);
+    return copies;
+}
+
+// Logs in with the password passed as `how`; the host's own string is wiped after the call.
+void LoginAndSearch(IDispatch* ctl, const char* how, bool byReference) {
+    volatile unsigned char mask = kMask;  // keeps the compiler from unmasking at compile time
+    BSTR password = SysAllocStringLen(nullptr, kLength);
+    for (unsigned i = 0; i < kLength; ++i) password[i] = static_cast<wchar_t>(kMasked[i] ^ mask);
+    VARIANT value;
+    VariantInit(&value);
+    VARIANT holder;
+    VariantInit(&holder);
+    if (byReference) {
+        // As a script passes a variable: a reference to a variant holding the string.
+        holder.vt = VT_BSTR;
+        holder.bstrVal = password;
+        value.vt = VT_BYREF | VT_VARIANT;
+        value.pvarVal = &holder;
+    } else {
+        value.vt = VT_BSTR;
+        value.bstrVal = password;
+    }
+    // Nothing is allocated between the call and the search: a block the control freed without
+    // wiping it keeps the password until someone reuses it.
+    std::string where;
+    where.reserve(256);
+    HRESULT hr = E_FAIL;
+    VARIANT result;
+    VariantInit(&result);
+    {
+        Args args;
+        args.I2(1).I2(0).Raw(value);
+        CallResult r;
+        Call(ctl, kLogin, args, &r);
+        hr = r.hr;
+        result = r.value;  // a VT_I2: nothing to free
+    }
+    SecureZeroMemory(password, kLength * sizeof(wchar_t));
+    SysFreeString(password);
+    const int copies = CopiesInMemory(&where);
+    const std::string what = std::string("Login(1, 0, a wrong password ") + how + ")";
+    ExpectHr(hr, S_OK, what);
+    Expect(result.vt == VT_I2 && result.iVal == 17, what + " gives 17",
+           "vt " + std::to_string(result.vt) + " value " + std::to_string(result.iVal));
+    Expect(copies == 0, "no copy of the password is left after " + what,
+           std::to_string(copies) + " found at" + where);
+}
+
+}  // namespace password_copies
+
+void CheckPasswordCopies(IDispatch* ctl) {
+    std::string where;
+    Expect(password_copies::CopiesInMemory(&where) == 0,
+           "the process holds no copy of the password before the logins", where);
+    password_copies::LoginAndSearch(ctl, "by value", false);
+    password_copies::LoginAndSearch(ctl, "by reference", true);
+}
+
 // The standard results of Invoke for calls it cannot make.
 void CheckDispatchErrors(IDispatch* ctl) {
     Str s1, s2, s3;
@@ -472,6 +650,8 @@ int main() {
         std::printf("control %s\n", orva::winetest::GuidText(clsid).c_str());
         CheckNames(ctl);
         CheckCalls(ctl);
+        CheckPasswordCopies(ctl);
+        CheckHostStrings(ctl);
         CheckDispatchErrors(ctl);
         CheckOleInterfaces(ctl, clsid);
         CheckAboutBox(ctl);

@@ -2,7 +2,8 @@
 ' the dispatch interface, against the reader simulator on COM1.
 '
 ' Arguments (the harness passes them): /simin:<fifo> takes the simulator's control lines
-' ("tag off", "fault silence", ...), /simout:<file> is where it acknowledges each one.
+' ("tag off", "fault silence", ...), /simout:<file> is where it acknowledges each one,
+' /simlog:<file> is where it records every command it receives.
 ' The simulator's version line is "VA BC0102 234" (set by the harness).
 '
 ' Each Check counts; a failed one prints a FAIL line. The script ends with a summary, the
@@ -17,12 +18,13 @@ Const PW0 = "0000000000000000"  ' the simulated tag's passwords 0 and 1
 Const PW1 = "FFFFFFFFFFFFFFFF"
 Const KEEP = "keep"    ' what a failed call must leave in its string arguments
 
-Dim failures, checks, fso, simIn, simOut, readerState
+Dim failures, checks, fso, simIn, simOut, simLog, readerState
 failures = 0
 checks = 0
 Set fso = CreateObject("Scripting.FileSystemObject")
 simIn = ArgValue("simin")
 simOut = ArgValue("simout")
+simLog = ArgValue("simlog")
 readerState = "normal"
 
 ' ---- expected messages, by error code (code 2 has no text of its own) ----
@@ -371,6 +373,7 @@ Sub FailingCalls()
         Array("status-f", "Login", Array(PORT, 0, PW0), 19), _
         Array("status-n", "GetVersion", Array(PORT), 4), _
         Array("silence", "ReadPageOnce", Array(PORT, 5), 12), _
+        Array("silence", "ReadPageWait", Array(PORT, 5, 1), 14), _
         Array("silence", "WritePage", Array(PORT, 7, "0123456789ABCDEF"), 12), _
         Array("silence", "Login", Array(PORT, 0, PW0), 12), _
         Array("silence", "GetVersion", Array(PORT), 12), _
@@ -391,6 +394,67 @@ Sub FailingCalls()
     Next
     SetReader "normal"
     AreaDone "failures"
+End Sub
+
+' The commands the simulator has received that start with `letter`, as its log records them
+' (rx "W07...").
+Function ReceivedCommands(letter)
+    Dim f, text, line, n
+    n = 0
+    If fso.FileExists(simLog) Then
+        Set f = fso.OpenTextFile(simLog, 1)
+        text = ""
+        If Not f.AtEndOfStream Then text = f.ReadAll
+        f.Close
+        For Each line In Split(text, vbLf)
+            If InStr(line, " rx """ & letter) > 0 Then n = n + 1
+        Next
+    End If
+    ReceivedCommands = n
+End Function
+
+' A host string that the conversion to ANSI text would cut short at a NUL is refused whole, as
+' malformed page data or a malformed password are (9), and nothing reaches the reader.
+Sub HostStrings()
+    On Error Resume Next
+    Dim page7, writes, logins, cases, k, what
+    SetReader "normal"
+    rc = ctl.WritePage(PORT, 7, "A5A5A5A55A5A5A5A")
+    Check "WritePage(1, 7) before the strings with a NUL", rc, 0
+    rc = ctl.ReadPageOnce(PORT, 7, page7)
+    Check "ReadPageOnce(1, 7) before the strings with a NUL", rc, 0
+    writes = ReceivedCommands("W")
+    logins = ReceivedCommands("L")
+    CheckTrue "the simulator's log records the write", writes > 0
+    ' method, arguments (a NUL in the string), what the case is
+    cases = Array( _
+        Array("WritePage", Array(PORT, 7, "0123456789ABCDEF" & Chr(0) & "junk"), _
+            "page data & NUL & junk"), _
+        Array("WritePage", Array(PORT, 7, "0123456789ABCDEF" & Chr(0)), "page data & NUL"), _
+        Array("WritePage", Array(PORT, 7, Chr(0) & "0123456789ABCDEF"), "NUL & page data"), _
+        Array("Login", Array(PORT, 0, PW0 & Chr(0) & "junk"), "password 0 & NUL & junk"), _
+        Array("Login", Array(PORT, 1, PW1 & Chr(0)), "password 1 & NUL"))
+    For Each k In cases
+        what = k(0) & "(1, " & k(1)(1) & ", " & k(2) & ")"
+        rc = CallMethod(k(0), k(1))
+        Check what, rc, 9
+        CheckMessages what, 9
+    Next
+    ' The same, the strings passed by value.
+    rc = ctl.WritePage(PORT, 7, "0123456789ABCDEF" & Chr(0) & "junk")
+    Check "WritePage(1, 7, page data & NUL & junk) by value", rc, 9
+    rc = ctl.Login(PORT, 0, PW0 & Chr(0) & "junk")
+    Check "Login(1, 0, password 0 & NUL & junk) by value", rc, 9
+    Check "no write command reached the reader", ReceivedCommands("W"), writes
+    Check "no login command reached the reader", ReceivedCommands("L"), logins
+    rc = ctl.ReadPageOnce(PORT, 7, s)
+    Check "ReadPageOnce(1, 7) after the strings with a NUL", rc, 0
+    Check "page 7 keeps its data", s, page7
+    ' The same strings without the NUL and what follows it are taken as they are.
+    rc = ctl.Login(PORT, 0, PW0)
+    Check "Login(1, 0, password 0) after the refused ones", rc, 0
+    CheckTrue "the login command reached the reader", ReceivedCommands("L") = logins + 1
+    AreaDone "host strings"
 End Sub
 
 Sub ContinuousReading()
@@ -465,6 +529,7 @@ LoginCases
 Identity
 Settings
 FailingCalls
+HostStrings
 ContinuousReading  ' last: it swaps the simulated tag
 Set ctl = Nothing
 Check "releasing the control", True, True

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A reader whose device vanishes in the middle of a reply (the simulator's hangup fault): the
+# control sees the device lost at once, as on Linux, both with a time limit and without one.
+# Each case gets a simulator of its own on COM2, so that the run's simulator on COM1 stays.
+source "$(dirname "$0")/lib.sh"
+require_ocx
+require_sim
+
+script="$(dirname "$0")/scripts/lost_device.vbs"
+sim_out="$ORVA_WINE_RUN/lost_device.sim.out"
+sim_log="$ORVA_WINE_RUN/lost_device.sim.log"
+out="$ORVA_WINE_RUN/lost_device.$ORVA_WIDTH.out"
+# Far beyond what a call that sees the loss takes, and far below "never": a call that waits on a
+# vanished device is ended here and fails the test.
+call_limit=60
+hangup_pid=
+
+stop_hangup_sim() {
+    if [[ -n "$hangup_pid" ]] && kill -0 "$hangup_pid" 2>/dev/null; then
+        kill -TERM "$hangup_pid"
+        wait "$hangup_pid" 2>/dev/null || true
+    fi
+    hangup_pid=
+    rm -f "$COM2_LINK"
+}
+trap stop_hangup_sim EXIT
+
+start_hangup_sim() {
+    rm -f "$COM2_LINK" "$sim_log"
+    "$ORVA_SIM" --link "$COM2_LINK" --log "$sim_log" --fault hangup </dev/null >"$sim_out" 2>&1 &
+    hangup_pid=$!
+    for _ in $(seq 50); do
+        [[ -L "$COM2_LINK" ]] && return 0
+        kill -0 "$hangup_pid" 2>/dev/null || fail "the hangup simulator ended at once: $(cat "$sim_out")"
+        sleep 0.1
+    done
+    fail "the hangup simulator made no link at $COM2_LINK"
+}
+
+# The time limits of ReadPageWait: 20 s, and none at all.
+for limit in 20 0; do
+    start_hangup_sim
+    rc=0
+    echo "--- $(date +%T) ($ORVA_WIDTH-bit) lost_device.vbs /timeout:$limit" >>"$WINE_LOG"
+    timeout -k 5 "$call_limit" "$WINE_LOADER" "$CSCRIPT" //nologo "$(winpath "$script")" /port:2 \
+        "/timeout:$limit" </dev/null >"$out" 2>>"$WINE_LOG" || rc=$?
+    tr -d '\r' <"$out"
+    [[ $rc -ne 124 && $rc -ne 137 ]] ||
+        fail "ReadPageWait(2, 5, s, $limit) on a vanished device did not return within $call_limit s"
+    [[ $rc -eq 0 ]] || fail "lost_device.vbs /timeout:$limit exited with $rc"
+    last=$(tr -d '\r' <"$out" | sed '/^$/d' | tail -n 1)
+    [[ "$last" == "lost device done" ]] ||
+        fail "lost_device.vbs ended without its final line (wine's messages: $WINE_LOG)"
+    grep -q "hangup: device closed" "$sim_log" ||
+        fail "the simulator on COM2 never hung up (its log: $(cat "$sim_log"))"
+    stop_hangup_sim
+done
+echo "lost device check done"

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Both controls in the one 64-bit prefix, as the set-up fixture registered them: the registry's
+# 32-bit and 64-bit views each name their own control's file, a 64-bit and a 32-bit script read
+# the same simulated reader one after the other (what one writes the other reads), and each width
+# works on while the other is unregistered - and cannot create the other width's control.
+source "$(dirname "$0")/lib.sh"
+[[ -f "$OCX32" && -f "$OCX64" ]] ||
+    skip "needs both Windows builds: $OCX32 and $OCX64 (the presets windows and windows64)"
+require_sim
+printf 'tag on\nfault none\n' >"$SIM_IN"
+
+script="$(dirname "$0")/scripts/side_by_side.vbs"
+guids_h="$(dirname "$0")/../../control/win32/ORVA_RFID_guids.h"
+known() { sed -n "s/^#define $1 \\([0-9A-Fa-f-]*\\).*/{\\1}/p" "$guids_h"; }
+control="HKCR\\CLSID\\$(known ORVA_RFID_CLSID_CONTROL)"
+page_class="HKCR\\CLSID\\$(known ORVA_RFID_CLSID_PROPPAGE)"
+[[ "$control" != 'HKCR\CLSID\' ]] || fail "no control CLSID in $guids_h"
+failures=0
+
+check() {  # WHAT ACTUAL EXPECTED
+    if [[ "${2,,}" == "${3,,}" ]]; then
+        echo "ok: $1"
+    else
+        echo "FAIL: $1: got '$2', expected '$3'"
+        failures=$((failures + 1))
+    fi
+}
+
+loader_of() { [[ "$1" == 64 ]] && echo "$WINE64" || echo "$WINE32"; }
+ocx_of() { [[ "$1" == 64 ]] && echo "$OCX64" || echo "$OCX32"; }
+regsvr32_of() { [[ "$1" == 64 ]] && echo "$REGSVR32_64" || echo "$REGSVR32_32"; }
+cscript_of() { [[ "$1" == 64 ]] && echo "$CSCRIPT_64" || echo "$CSCRIPT_32"; }
+
+# The in-process server of KEY in VIEW (32 or 64), as the reg of WIDTH reads it.
+server() {  # WIDTH KEY VIEW
+    "$(loader_of "$1")" reg query "$2\\InprocServer32" /ve "/reg:$3" </dev/null 2>>"$WINE_LOG" |
+        tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p'
+}
+
+regsvr32() {  # WIDTH [/u]: that width's regsvr32 on that width's control
+    echo "--- $(date +%T) $1-bit regsvr32 ${2:-}" >>"$WINE_LOG"
+    "$(loader_of "$1")" "$(regsvr32_of "$1")" /s ${2:+"$2"} "$(winpath "$(ocx_of "$1")")" \
+        </dev/null >>"$WINE_LOG" 2>&1
+}
+
+# Both controls registered again when this stops half-way: the tests after this one need them.
+restored=no
+trap '[[ $restored == yes ]] || { regsvr32 32 || true; regsvr32 64 || true; }' EXIT
+
+# Runs the step script through the cscript of WIDTH; prints its output without the marker.
+step() {  # WIDTH ARGS...
+    local width="$1" out="$ORVA_WINE_RUN/side_by_side.$1.out" rc=0
+    shift
+    echo "--- $(date +%T) $width-bit side_by_side.vbs $*" >>"$WINE_LOG"
+    "$(loader_of "$width")" "$(cscript_of "$width")" //nologo "$(winpath "$script")" "$@" \
+        </dev/null >"$out" 2>>"$WINE_LOG" || rc=$?
+    tr -d '\r' <"$out" | sed '/^$/d' >"$out.txt"
+    sed 's/^/    /' "$out.txt" >&2
+    [[ $rc -eq 0 && "$(tail -n 1 "$out.txt")" == "side by side done" ]] ||
+        echo "step failed: exit $rc"
+    sed '$d' "$out.txt"
+}
+
+host() { [[ "$1" == 64 ]] && echo "script host: AMD64" || echo "script host: x86"; }
+
+# ---- each view names its own control's file, whichever width's reg reads it ----
+for reader in 32 64; do
+    for view in 32 64; do
+        file=$(winpath "$(ocx_of "$view")")
+        check "$reader-bit reg, /reg:$view: the control's InprocServer32" \
+            "$(server "$reader" "$control" "$view")" "$file"
+        check "$reader-bit reg, /reg:$view: the property page's InprocServer32" \
+            "$(server "$reader" "$page_class" "$view")" "$file"
+    done
+done
+
+# ---- one reader, both widths: what the one writes, the other reads ----
+data64=$(printf '%04X%04X%04X%04X' $RANDOM $RANDOM $RANDOM $RANDOM)
+data32=$(printf '%04X%04X%04X%04X' $RANDOM $RANDOM $RANDOM $RANDOM)
+check "64-bit script writes page 12" "$(step 64 /page:12 "/write:$data64")" \
+    "$(host 64)"$'\n'"page 12 written"$'\n'"page 12: $data64"
+check "32-bit script reads page 12 after it" "$(step 32 /page:12)" "$(host 32)"$'\n'"page 12: $data64"
+check "32-bit script writes page 13" "$(step 32 /page:13 "/write:$data32")" \
+    "$(host 32)"$'\n'"page 13 written"$'\n'"page 13: $data32"
+check "64-bit script reads page 13 after it" "$(step 64 /page:13)" "$(host 64)"$'\n'"page 13: $data32"
+
+# ---- each width alone: the other one unregistered ----
+for gone in 32 64; do
+    stays=$((96 - gone))
+    regsvr32 "$gone" /u || check "$gone-bit regsvr32 /u /s" "failed" "exit 0"
+    check "$gone-bit control unregistered: the $stays-bit script reads on" "$(step "$stays" /page:12)" \
+        "$(host "$stays")"$'\n'"page 12: $data64"
+    check "$gone-bit control unregistered: a $gone-bit script cannot create the $stays-bit one" \
+        "$(step "$gone" /absent)" "$(host "$gone")"$'\n'"no control for this width"
+    regsvr32 "$gone" || check "$gone-bit regsvr32 /s" "failed" "exit 0"
+done
+restored=yes
+
+echo "side by side: $failures failed"
+[[ $failures -eq 0 ]]
