@@ -41,6 +41,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <sys/prctl.h>
 #include <thread>
 #include <vector>
 
@@ -682,6 +683,9 @@ void PrintSummary() {
 }  // namespace orva
 
 int main(int argc, char** argv) {
+    // Timed waits end within a microsecond of their deadlines instead of the default 50 µs
+    // timer slack: every thread started later (the simulators') inherits it.
+    prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

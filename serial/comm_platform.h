@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "framework/types.h"
 
@@ -27,6 +28,14 @@ struct CommTimeouts {
 
 constexpr std::uint32_t kCommMaxDword = 0xFFFFFFFFu;
 
+// The operating system's reason for a failed open, read or write, kept beside
+// the control's own result code so that a tool can say why: errno on POSIX,
+// GetLastError() on Windows, and the device path or port name it concerns.
+struct OsError {
+    long code = 0;  // 0: no reason recorded
+    std::string device;
+};
+
 class CommPlatform {
   public:
     virtual ~CommPlatform() = default;
@@ -40,7 +49,7 @@ class CommPlatform {
     virtual bool ApplySettings(HANDLE port, const CommSettings& settings) = 0;
     virtual bool SetTimeouts(HANDLE port, const CommTimeouts& timeouts) = 0;
     // Reads at most count bytes under the installed time-outs. Returns false
-    // when the read call failed (on POSIX: the device is gone); true with
+    // when the read call failed (the device is gone); true with
     // *got == 0 when nothing arrived in time.
     virtual bool Read(HANDLE port, void* buffer, std::uint32_t count, std::uint32_t* got) = 0;
     virtual bool Write(HANDLE port, const void* bytes, std::uint32_t count,
@@ -50,7 +59,16 @@ class CommPlatform {
     virtual void SleepMs(std::uint32_t ms) = 0;
     // Milliseconds on a clock that never goes back.
     virtual std::int64_t MonotonicMs() = 0;
+
+    // The reason for the last failed open, read or write through this
+    // platform since its last successful open; code 0 when there is none, or
+    // when the platform keeps no reasons (a test double).
+    virtual OsError LastOsError() const { return OsError{}; }
 };
+
+// The operating system's text for a reason code (strerror on POSIX,
+// FormatMessage on Windows), as UTF-8 without a trailing full stop.
+std::string OsErrorText(long code);
 
 // The process's real platform: kernel32 on Windows, termios on POSIX.
 CommPlatform& SystemCommPlatform();

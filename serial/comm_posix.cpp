@@ -3,16 +3,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <thread>
 
 namespace orva {
 
@@ -23,6 +22,7 @@ namespace {
 struct PosixPort {
     int fd;
     CommTimeouts timeouts;
+    std::string device;  // the path it was opened by, for the reason of a failure
 };
 
 PosixPort* Port(HANDLE handle) { return static_cast<PosixPort*>(handle); }
@@ -56,10 +56,25 @@ speed_t SpeedFor(long baud) {
     }
 }
 
-std::int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+constexpr std::int64_t kNsPerMs = 1000000;
+constexpr std::int64_t kNsPerSecond = 1000000000;
+
+// Waits run to nanosecond deadlines on the monotonic clock: a deadline in whole milliseconds,
+// rounded up by poll(), would make every time-out and pause end up to a millisecond late.
+std::int64_t NowNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
+}
+
+std::int64_t NowMs() { return NowNs() / kNsPerMs; }
+
+timespec TimespecOf(std::int64_t ns) {
+    if (ns < 0) ns = 0;
+    timespec t{};
+    t.tv_sec = static_cast<time_t>(ns / kNsPerSecond);
+    t.tv_nsec = static_cast<long>(ns % kNsPerSecond);
+    return t;
 }
 
 // Reads one number, returning false when there is none.
@@ -117,14 +132,22 @@ HANDLE PosixCommPlatform::Open(short port) {
     if (port < 1) return INVALID_HANDLE_VALUE;
     const std::string path = DevicePath(port);
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return INVALID_HANDLE_VALUE;
-    // Exclusive like a Windows comm port: a second open of a held port fails.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd, TIOCEXCL) != 0) {
-        ::close(fd);
+    if (fd < 0) {
+        RecordFailure(errno, path);
         return INVALID_HANDLE_VALUE;
     }
+    // Exclusive like a Windows comm port: a second open of a held port fails.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd, TIOCEXCL) != 0) {
+        // A lock held by another open file is the port in use, which TIOCEXCL reports as
+        // EBUSY from open() itself.
+        const int error = errno == EWOULDBLOCK ? EBUSY : errno;
+        ::close(fd);
+        RecordFailure(error, path);
+        return INVALID_HANDLE_VALUE;
+    }
+    RecordFailure(0, std::string());
     // Until time-outs are installed, a read returns at once.
-    return new PosixPort{fd, CommTimeouts{}};
+    return new PosixPort{fd, CommTimeouts{}, path};
 }
 
 bool PosixCommPlatform::ApplySettings(HANDLE port, const CommSettings& settings) {
@@ -133,7 +156,7 @@ bool PosixCommPlatform::ApplySettings(HANDLE port, const CommSettings& settings)
     std::memcpy(&parsed, settings.record, sizeof parsed);
     const int fd = Port(port)->fd;
     termios tio;
-    if (::tcgetattr(fd, &tio) != 0) return false;
+    if (::tcgetattr(fd, &tio) != 0) return FailOn(port, errno);
     ::cfmakeraw(&tio);
     tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
     tio.c_cflag |= CLOCAL | CREAD;
@@ -160,7 +183,8 @@ bool PosixCommPlatform::ApplySettings(HANDLE port, const CommSettings& settings)
     const speed_t speed = SpeedFor(parsed.baud);
     ::cfsetispeed(&tio, speed);
     ::cfsetospeed(&tio, speed);
-    return ::tcsetattr(fd, TCSANOW, &tio) == 0;
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) return FailOn(port, errno);
+    return true;
 }
 
 bool PosixCommPlatform::SetTimeouts(HANDLE port, const CommTimeouts& timeouts) {
@@ -173,17 +197,23 @@ bool PosixCommPlatform::Read(HANDLE port, void* buffer, std::uint32_t count, std
     *got = 0;
     if (port == INVALID_HANDLE_VALUE) return false;
     const int fd = Port(port)->fd;
+    // An interrupt that the owner asked to watch fails the read like a vanished device, so
+    // that the transaction gives up at once instead of repeating attempts.
+    if (InterruptRequested()) return FailOn(port, EINTR);
     // The control's regimes: return what is there at once, else wait up to the
     // total constant for the first byte. Waiting comes first: on a raw line an
     // empty read costs a system call and tells nothing.
-    const std::int64_t deadline = NowMs() + Port(port)->timeouts.ReadTotalTimeoutConstant;
+    const std::int64_t deadline =
+        NowNs() +
+        static_cast<std::int64_t>(Port(port)->timeouts.ReadTotalTimeoutConstant) * kNsPerMs;
     for (;;) {
         pollfd pfd{fd, POLLIN, 0};
-        const std::int64_t left = deadline - NowMs();
-        const int ready = ::poll(&pfd, 1, left > 0 ? static_cast<int>(left) : 0);
+        const timespec left = TimespecOf(deadline - NowNs());
+        const int ready = ::ppoll(&pfd, 1, &left, nullptr);
         if (ready < 0) {
-            if (errno == EINTR) continue;
-            return false;
+            if (errno != EINTR) return FailOn(port, errno);
+            if (InterruptRequested()) return FailOn(port, EINTR);
+            continue;
         }
         if (ready == 0) return true;  // nothing within the time-out
         const ssize_t n = ::read(fd, buffer, count);
@@ -191,9 +221,12 @@ bool PosixCommPlatform::Read(HANDLE port, void* buffer, std::uint32_t count, std
             *got = static_cast<std::uint32_t>(n);
             return true;
         }
-        // Readiness without a byte, a hang-up or a read error: the device is gone.
-        if (n == 0 || (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
-        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+        // Readiness without a byte, a hang-up or a read error: the device is gone. An end of
+        // file has no errno of its own: it is the device's input ending, an I/O error.
+        if (n == 0 || (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+            return FailOn(port, n < 0 ? errno : EIO);
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return FailOn(port, errno);
     }
 }
 
@@ -218,7 +251,9 @@ bool PosixCommPlatform::Write(HANDLE port, const void* bytes, std::uint32_t coun
             *written += static_cast<std::uint32_t>(n);
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            return FailOn(port, errno);
+        }
         int wait = -1;
         if (limited) {
             const std::int64_t rest = deadline - NowMs();
@@ -227,9 +262,9 @@ bool PosixCommPlatform::Write(HANDLE port, const void* bytes, std::uint32_t coun
         }
         pollfd pfd{fd, POLLOUT, 0};
         const int ready = ::poll(&pfd, 1, wait);
-        if (ready < 0 && errno != EINTR) return false;
-        if (ready == 0) return false;
-        if (ready > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
+        if (ready < 0 && errno != EINTR) return FailOn(port, errno);
+        if (ready == 0) return false;  // the time-out: no reason of the system's
+        if (ready > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) return FailOn(port, EIO);
     }
     return true;
 }
@@ -244,10 +279,44 @@ void PosixCommPlatform::Close(HANDLE port) {
 }
 
 void PosixCommPlatform::SleepMs(std::uint32_t ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    const timespec until = TimespecOf(NowNs() + static_cast<std::int64_t>(ms) * kNsPerMs);
+    while (!InterruptRequested() &&
+           ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
 }
 
 std::int64_t PosixCommPlatform::MonotonicMs() { return NowMs(); }
+
+void PosixCommPlatform::SetInterruptFlag(const volatile std::sig_atomic_t* flag) {
+    m_interrupt = flag;
+}
+
+bool PosixCommPlatform::InterruptRequested() const {
+    return m_interrupt != nullptr && *m_interrupt != 0;
+}
+
+OsError PosixCommPlatform::LastOsError() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastError;
+}
+
+void PosixCommPlatform::RecordFailure(int error, const std::string& device) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lastError.code = error;
+    m_lastError.device = device;
+}
+
+bool PosixCommPlatform::FailOn(HANDLE port, int error) {
+    RecordFailure(error, Port(port)->device);
+    return false;
+}
+
+std::string OsErrorText(long code) {
+    char buffer[256];
+    // The GNU strerror_r, which may return a static text instead of filling the buffer.
+    const char* text = ::strerror_r(static_cast<int>(code), buffer, sizeof buffer);
+    return text != nullptr ? text : "error " + std::to_string(code);
+}
 
 CommPlatform& SystemCommPlatform() {
     static PosixCommPlatform platform;

@@ -1,6 +1,7 @@
 // The POSIX serial platform: termios, poll and an exclusive open.
 #pragma once
 
+#include <csignal>
 #include <map>
 #include <mutex>
 #include <string>
@@ -16,6 +17,12 @@ class PosixCommPlatform : public CommPlatform {
     void MapPort(short port, std::string devicePath);
     std::string DevicePath(short port) const;
 
+    // Opt-in for a tool that handles Ctrl-C: once *flag is nonzero, Read fails at once, and
+    // also when the signal cuts a wait short (the transaction ends as with a vanished device;
+    // the tool tells the two apart by its flag), and SleepMs returns. Set before the platform
+    // is used. Without it (the control's own platform) no signal shortens a wait.
+    void SetInterruptFlag(const volatile std::sig_atomic_t* flag);
+
     bool BuildSettings(const char* text, CommSettings* settings) override;
     HANDLE Open(short port) override;
     bool ApplySettings(HANDLE port, const CommSettings& settings) override;
@@ -26,10 +33,21 @@ class PosixCommPlatform : public CommPlatform {
     void Close(HANDLE port) override;
     void SleepMs(std::uint32_t ms) override;
     std::int64_t MonotonicMs() override;
+    OsError LastOsError() const override;
 
   private:
-    mutable std::mutex m_mutex;  // guards the port map: one platform may serve many controls
+    bool InterruptRequested() const;
+
+    // Keeps errno as the reason of a failure on `device`; a successful open forgets it.
+    void RecordFailure(int error, const std::string& device);
+    // Records `error` for the device of an open port; returns false, the failed call's result.
+    bool FailOn(HANDLE port, int error);
+
+    mutable std::mutex m_mutex;  // guards the port map and the last reason: one platform may
+                                 // serve many controls
     std::map<short, std::string> m_paths;
+    OsError m_lastError;
+    const volatile std::sig_atomic_t* m_interrupt = nullptr;
 };
 
 // Parses a Windows settings text "COMn:baud,parity,data,stop" the way the

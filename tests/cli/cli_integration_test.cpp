@@ -2,6 +2,8 @@
 // given as --port) and against the tool's own simulated reader (--sim).
 
 #include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -23,6 +25,9 @@ using orva::sim::ReaderSimulator;
 using orva::sim::Tag;
 
 const char kPassword0[] = "0000000000000000";  // the simulated tag's password 0
+constexpr int kExitUsage = 64;
+// Local time in ISO 8601 with milliseconds and the offset, as watch prints it.
+const char kIsoTime[] = R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)";
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -125,7 +130,10 @@ TEST_F(CliTest, ExitStatusAndMessageAreTheControlsResult) {
     }
     const auto missing = RunTool({"--port", "/nonexistent/orva-reader", "version"});
     EXPECT_EQ(missing.status, RFID_E_PORTOPEN);
-    EXPECT_EQ(missing.err, FailureLine(RFID_E_PORTOPEN));
+    // The system's reason and what to do about it follow the control's message (port_errors_test).
+    EXPECT_EQ(missing.err,
+              "orva-rfid: Port not opened (10): /nonexistent/orva-reader: No such file or "
+              "directory \u2014 'orva-rfid scan' lists the readers it finds\n");
 }
 
 TEST_F(CliTest, GermanMessagesArriveAsUtf8) {
@@ -161,6 +169,41 @@ TEST_F(CliTest, LoginReadsThePasswordFromStandardInputAndNeverShowsIt) {
             EXPECT_TRUE(Contains(reader->ReceivedCommands(), "L00" + sent + "\r\n"));
         }
     }
+}
+
+TEST_F(CliTest, LoginRefusesAPasswordLineLongerThanTheBufferAtOnce) {
+    const std::string longest(255, 'A');
+    struct Case {
+        const char* name;
+        std::string input;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"one character too many", longest + "B\n", kExitUsage},
+        {"too long, line never ended", std::string(300, '0'), kExitUsage},
+        // The longest line that fits reaches the control, which judges its format.
+        {"the longest line, CR LF", longest + "\r\n", RFID_E_FORMAT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reader->ClearReceivedCommands();
+        const auto result = Run({"login", "0"}, c.input);
+        EXPECT_EQ(result.status, c.status);
+        if (c.status == kExitUsage) {
+            EXPECT_EQ(result.err, "orva-rfid: the password line is longer than 255 characters\n");
+        }
+        EXPECT_TRUE(reader->ReceivedCommands().empty());
+    }
+
+    // Input that never ends a line, and never ends.
+    reader->ClearReceivedCommands();
+    orva::testing::ChildProcess endless(
+        "/bin/sh", {"-c", "exec \"$0\" \"$@\" < /dev/zero", ORVA_RFID_PATH, "--port",
+                    reader->DevicePath(), "login", "0"});
+    EXPECT_EQ(endless.Wait(10000), kExitUsage);
+    EXPECT_EQ(endless.Err(), "orva-rfid: the password line is longer than 255 characters\n");
+    EXPECT_LT(endless.Seconds(), 3.0);
+    EXPECT_TRUE(reader->ReceivedCommands().empty());
 }
 
 TEST_F(CliTest, LoginPromptsOnATerminalWithoutEcho) {
@@ -259,13 +302,104 @@ TEST_F(CliTest, WatchEndsCleanlyOnSignals) {
     }
 }
 
+// The pattern of a report line of watch on standard error: "orva-rfid: TIME page P: MESSAGE
+// (CODE)".
+std::string ReportLine(int page, short code) {
+    return std::string("orva-rfid: ") + kIsoTime + " page " + std::to_string(page) + ": " +
+           ErrorMessageEng(code) + " \\(" + std::to_string(code) + "\\)";
+}
+
+bool IsNoiseReport(const std::string& line, int page) {
+    for (short code : {RFID_E_BUFFER, RFID_E_NOTEQUAL, RFID_E_COMMAND, RFID_E_FORMAT}) {
+        if (std::regex_match(line, std::regex(ReportLine(page, code)))) return true;
+    }
+    return false;
+}
+
+TEST_F(CliTest, WatchReportsLineNoiseAndGoesOn) {
+    const std::vector<std::pair<Fault, short>> cases = {
+        {Fault::kOverlong, RFID_E_BUFFER},
+        {Fault::kDiffering, RFID_E_NOTEQUAL},
+        {Fault::kStatusF, RFID_E_COMMAND},
+        {Fault::kWrongPage, RFID_E_FORMAT},
+    };
+    for (const auto& [fault, code] : cases) {
+        SCOPED_TRACE(orva::sim::FaultName(fault));
+        reader->SetFault(Fault::kNone);
+        ToolProcess tool(On({"watch", "3"}));
+        ASSERT_TRUE(tool.WaitForLines(1, 5000));
+        reader->SetFault(fault);
+        const std::string shown = " (" + std::to_string(code) + ")\n";
+        EXPECT_TRUE(tool.WaitForError(shown, 5000));
+        // The noise is over: the next tag is delivered by the same watch.
+        reader->SetFault(Fault::kNone);
+        reader->SwapTag();
+        EXPECT_TRUE(tool.WaitForLines(2, 5000)) << tool.Out();
+        tool.Signal(SIGINT);
+        const auto result = tool.Finish();
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::vector<std::string> lines = Lines(result.out);
+        ASSERT_EQ(lines.size(), 2u) << result.out;
+        EXPECT_NE(lines[1].find(" 3 " + Page(3)), std::string::npos) << lines[1];
+        // Each report a line of its own; the fault's result among them (the rest of a cut
+        // line may follow as a line that differs).
+        const std::vector<std::string> reports = Lines(result.err);
+        bool reported = false;
+        for (const std::string& line : reports) {
+            EXPECT_TRUE(IsNoiseReport(line, 3)) << line;
+            reported = reported || std::regex_match(line, std::regex(ReportLine(3, code)));
+        }
+        EXPECT_TRUE(reported) << result.err;
+        EXPECT_TRUE(reader->WaitForHostOpenCount(0, 2000));
+    }
+}
+
+TEST_F(CliTest, WatchWithReconnectGoesOnWhenTheReaderComesBack) {
+    char dir[] = "/tmp/orva-cli-reconnect-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    orva::sim::Options options;
+    options.linkPath = std::string(dir) + "/reader";
+    auto first = std::make_unique<ReaderSimulator>(options);
+    std::string error;
+    ASSERT_TRUE(first->Start(&error)) << error;
+
+    ToolProcess tool({"--port", options.linkPath, "watch", "3", "--reconnect", "--count", "2"});
+    ASSERT_TRUE(tool.WaitForLines(1, 5000));
+    first->SetFault(Fault::kHangup);
+    ASSERT_TRUE(tool.WaitForError("lost", 5000));
+    EXPECT_TRUE(tool.Running()) << tool.Out();
+    // The adapter plugged back: another device behind the same name.
+    first.reset();
+    ReaderSimulator second(options);
+    ASSERT_TRUE(second.Start(&error)) << error;
+
+    const auto result = tool.Finish();
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 2u) << result.out;
+    EXPECT_NE(lines[1].find(" 3 " + second.CurrentTag()->pages[3]), std::string::npos);
+    const std::vector<std::string> reports = Lines(result.err);
+    ASSERT_EQ(reports.size(), 2u) << result.err;
+    EXPECT_TRUE(std::regex_match(reports[0],
+                                 std::regex(ReportLine(3, RFID_E_READ) + "; the reader is lost.*")))
+        << reports[0];
+    EXPECT_TRUE(std::regex_match(reports[1], std::regex(std::string("orva-rfid: ") + kIsoTime +
+                                                        " page 3: the reader is back")))
+        << reports[1];
+    EXPECT_TRUE(second.WaitForHostOpenCount(0, 2000));
+    second.Stop();
+    rmdir(dir);
+}
+
 TEST_F(CliTest, WatchEndsWhenTheDeviceVanishes) {
     ToolProcess tool(On({"watch", "3"}));
     ASSERT_TRUE(tool.WaitForLines(1, 5000));
     reader->SetFault(Fault::kHangup);
     const auto result = tool.Finish();
     EXPECT_EQ(result.status, RFID_E_READ);
-    EXPECT_EQ(result.err, FailureLine(RFID_E_READ));
+    EXPECT_EQ(result.err, "orva-rfid: Error reading data (12): " + reader->DevicePath() +
+                              ": Input/output error \u2014 the device has gone away or has no "
+                              "serial line behind it\n");
 }
 
 TEST_F(CliTest, ResetSendsTheResetCommand) {

@@ -133,5 +133,69 @@ TEST(OptionParserTest, RejectsMalformedLinesWithAReason) {
     }
 }
 
+// True when `text` holds no byte that a terminal obeys (C0 controls, DEL, C1 controls) and is
+// valid UTF-8.
+bool SafeForATerminal(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        }
+        if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) return false;
+        i += length;
+    }
+    return true;
+}
+
+TEST(OptionParserTest, UsageErrorsShowArgumentsEscapedAndCut) {
+    const std::string ellipsis = "\xE2\x80\xA6";
+    struct Case {
+        std::vector<std::string> args;
+        std::string shown;  // the argument as the error quotes it
+    };
+    const std::vector<Case> cases = {
+        {{"read", "5\x1b[2J"}, "'5\\x1b[2J'"},
+        {{"frob\x1b]0;owned\x07"}, "'frob\\x1b]0;owned\\x07'"},
+        {{"--lang", "e\rn", "version"}, "'e\\x0dn'"},
+        // The single-character CSI U+009B, and bytes that are not UTF-8.
+        {{"-t",
+          "\xC2\x9B"
+          "31m",
+          "version"},
+         "'\\x9b31m'"},
+        {{"read", "\xFF\xC3("}, "'\\xff\\xc3('"},
+        {{"-n", "\x9b", "version"}, "'\\x9b'"},
+        // Valid UTF-8 stays as it is.
+        {{"login", "Größe"}, "'Größe'"},
+        // 64 characters shown, then the ellipsis.
+        {{"--count", std::string(1000, '7') + "x"}, "'" + std::string(64, '7') + ellipsis + "'"},
+        {{"watch", std::string(100, '\x1b')},
+         "'" +
+             [] {
+                 std::string escaped;
+                 for (int i = 0; i < 64; ++i) escaped += "\\x1b";
+                 return escaped;
+             }() +
+             ellipsis + "'"},
+        {{"--bogus=" + std::string(63, 'u') + "ü"},
+         "'--bogus=" + std::string(56, 'u') + ellipsis + "'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const ParseResult result = ParseCommandLine(c.args);
+        ASSERT_FALSE(result.ok());
+        EXPECT_NE(result.error.find(c.shown), std::string::npos) << result.error;
+        EXPECT_TRUE(SafeForATerminal(result.error)) << result.error;
+        EXPECT_LT(result.error.size(), 64u * 4 + 80u) << result.error;
+    }
+}
+
 }  // namespace
 }  // namespace orva::cli

@@ -3,10 +3,12 @@
 
 #include "tools/orva-rfid/output.h"
 
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "tests/cli/flat_json.h"
+#include "tools/orva-rfid/interrupt.h"
 #include "tools/orva-rfid/password.h"
 #include "tools/orva-rfid/serial_devices.h"
 
@@ -100,7 +103,8 @@ TEST(PasswordTest, TakesOnlyTheFirstLineOfAPipe) {
         {"0123456789ABCDEF\r\nnext line\n", "0123456789ABCDEF"},
         {"no line end", "no line end"},
         {"", ""},
-        {std::string(300, 'A') + "\nnext line\n", std::string(SecretBuffer::kCapacity - 1, 'A')},
+        {std::string(SecretBuffer::kLongestLine, 'A') + "\r\nnext line\n",
+         std::string(SecretBuffer::kLongestLine, 'A')},
     };
     for (const auto& [input, password] : cases) {
         SCOPED_TRACE(input);
@@ -120,6 +124,58 @@ TEST(PasswordTest, TakesOnlyTheFirstLineOfAPipe) {
         secret.Wipe();
         EXPECT_STREQ(secret.c_str(), "");
     }
+}
+
+// A pipe holding `input`, its writing end left open unless `close` (so that a reader that waits
+// for more would wait for ever).
+struct Pipe {
+    Pipe(const std::string& input, bool closeWriter) {
+        if (pipe(fds) != 0) return;
+        ok = write(fds[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
+        if (closeWriter) CloseWriter();
+    }
+    ~Pipe() {
+        close(fds[0]);
+        CloseWriter();
+    }
+    void CloseWriter() {
+        if (fds[1] >= 0) close(fds[1]);
+        fds[1] = -1;
+    }
+    int fds[2] = {-1, -1};
+    bool ok = false;
+};
+
+TEST(PasswordTest, ALineLongerThanTheBufferIsRefusedAtItsFirstByteTooMany) {
+    const std::string longest(SecretBuffer::kLongestLine, 'A');
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"a byte too many", longest + "B\nnext line\n"},
+        {"a CR that ends no line", longest + "\rB\n"},
+        {"NUL bytes without end", std::string(4096, '\0')},
+    };
+    for (const auto& [name, input] : cases) {
+        SCOPED_TRACE(name);
+        Pipe in(input, false);
+        ASSERT_TRUE(in.ok);
+        SecretBuffer secret;
+        EXPECT_EQ(ReadPassword(in.fds[0], stderr, 0, &secret), PasswordStatus::kTooLong);
+        EXPECT_STREQ(secret.c_str(), "");
+    }
+}
+
+TEST(PasswordTest, AnInterruptEndsTheLineEvenWithBytesWaiting) {
+    // In a child process of its own: the interrupt flag, once raised, stays raised.
+    EXPECT_EXIT(
+        {
+            Pipe in("0123456789ABCDEF\n", false);
+            InstallInterruptHandlers();
+            raise(SIGINT);
+            SecretBuffer secret;
+            const bool interrupted =
+                ReadPassword(in.fds[0], stderr, 0, &secret) == PasswordStatus::kInterrupted;
+            std::exit(interrupted && secret.c_str()[0] == '\0' ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ class ToolProcess {
     void Type(const std::string& text) { m_child.Write(text); }
 
     void Signal(int signal) { m_child.Signal(signal); }
+    bool Running() { return m_child.Running(); }
 
     // Waits for the end (killing the tool after `timeoutMs`) and gives everything it wrote.
     Result Finish(int timeoutMs = 10000) {
@@ -59,6 +60,8 @@ class ToolProcess {
     }
 
     const std::string& Out() const { return m_child.Out(); }
+    // The tool's pseudo-terminal, with Terminal::kStderr or kStdinAndStderr.
+    const std::string& TerminalName() const { return m_child.TerminalName(); }
 
   private:
     std::size_t LineCount() const {

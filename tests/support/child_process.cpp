@@ -75,6 +75,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         ready = m_errFd >= 0 && grantpt(m_errFd) == 0 && unlockpt(m_errFd) == 0 &&
                 ptsname_r(m_errFd, name, sizeof name) == 0 &&
                 (terminal = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC)) >= 0;
+        if (ready) m_terminalName = name;
     } else if (ready) {
         ready = pipe2(err, O_CLOEXEC) == 0;
         m_errFd = err[0];

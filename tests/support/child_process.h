@@ -52,6 +52,10 @@ class ChildProcess {
     // status, -1 when a signal ended the child; then everything it wrote is in Out() and Err().
     int Wait(int timeoutMs);
 
+    // The child's pseudo-terminal (/dev/pts/N), or empty without one: a test can open it to
+    // look at the terminal's settings.
+    const std::string& TerminalName() const { return m_terminalName; }
+
     const std::string& Out() const { return m_out; }
     const std::string& Err() const { return m_err; }
     // From the start to the end of the child (until now while it runs).
@@ -69,6 +73,7 @@ class ChildProcess {
     bool m_stdinIsTerminal = false;
     int m_outFd = -1;
     int m_errFd = -1;  // a pipe's read end, or the terminal
+    std::string m_terminalName;
     std::string m_out;
     std::string m_err;
     std::chrono::steady_clock::time_point m_start;

@@ -62,6 +62,13 @@ printf '0123456789ABCDEF\n' >"$IN"
 check 17 "" "orva-rfid: Wrong password or login failed \(17\)" -p 1 login 0
 : >"$IN"
 
+# A COM port that does not exist: the system's reason and what to do, on the failure line and
+# in the JSON record (wine's text for ERROR_FILE_NOT_FOUND differs from Windows').
+no_port_hint="no such COM port; 'orva-rfid scan' lists the readers it finds"
+check 10 "" "orva-rfid: Port not opened \(10\): COM200: [^—]+ — $no_port_hint" -p 200 version
+check 10 '\{"command":"version","error":10,"name":"RFID_E_PORTOPEN","message":"Port not opened","device":"COM200","os_error":"[^"]+","os_error_code":2,"hint":"'"$no_port_hint"'"\}' \
+    "orva-rfid: Port not opened \(10\): COM200: .*" --json -p 200 version
+
 # Usage errors of Windows: no device paths, no built-in simulator.
 check 64 "" "orva-rfid: on Windows the port is a number n or COMn, not '/dev/ttyS0'
 Try 'orva-rfid --help'." -p /dev/ttyS0 version

@@ -12,32 +12,17 @@
 #include <string>
 
 #include "simulator/reader_simulator.h"
+#include "tools/orva-rfid-sim/usage.h"
 
 namespace {
 
-constexpr int kExitUsage = 64;
-constexpr int kExitFailure = 1;
+using orva::sim::kExitFailure;
+using orva::sim::kExitUsage;
 
-const char kUsage[] =
-    "usage: orva-rfid-sim [--link PATH] [--log FILE] [--tag-type 0|1] [--no-tag] [--paced]\n"
-    "                     [--fault NAME] [--version-line TEXT] [--password0 HEX]\n"
-    "                     [--password1 HEX] [--line-interval MS] [-h|--help]\n"
-    "\n"
-    "Simulates a reader/writer on a pseudo-terminal and prints its device path.\n"
-    "  --link PATH          keep a symbolic link PATH to the device while running\n"
-    "  --log FILE           append every command received to FILE (passwords masked)\n"
-    "  --tag-type 0|1       type of the tag in the field (default 0)\n"
-    "  --no-tag             start with no tag in the field\n"
-    "  --paced              pace replies at 9600 baud\n"
-    "  --fault NAME         misbehave: none silence garbage overlong differing lowercase\n"
-    "                       wrong-page status-n status-f status-p no-crlf ignore-stop hangup\n"
-    "  --version-line TEXT  reply to the version command (default VVL0101001234)\n"
-    "  --password0 HEX      login password 0 of the tag, 16 hexadecimal digits\n"
-    "  --password1 HEX      login password 1 of the tag, 16 hexadecimal digits\n"
-    "  --line-interval MS   time between stream lines (default 15)\n"
-    "\n"
-    "Control lines on standard input: tag on, tag off, tag swap, fault NAME, quit.\n"
-    "Ends on SIGINT, SIGTERM or quit; the end of standard input only stops reading it.\n";
+const std::string& Usage() {
+    static const std::string text = orva::usage::HelpText(orva::sim::SimulatorUsage());
+    return text;
+}
 
 int gSignalPipe[2] = {-1, -1};
 
@@ -49,7 +34,7 @@ void OnSignal(int) {
 }
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "orva-rfid-sim: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "orva-rfid-sim: %s\n%s", message.c_str(), Usage().c_str());
     return kExitUsage;
 }
 
@@ -109,7 +94,7 @@ int main(int argc, char** argv) {
             return true;
         };
         if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, stdout);
+            std::fputs(Usage().c_str(), stdout);
             return 0;
         } else if (arg == "--no-tag" || arg == "--paced") {
             if (hasValue) return UsageError(arg + " takes no value");

@@ -1,11 +1,15 @@
 // The commands of orva-rfid. Each returns the tool's exit status: the control's result code,
-// or kExitUsage.
+// kExitUsage or kExitInterrupted.
 #pragma once
 
 #include "tools/orva-rfid/options.h"
 #include "tools/orva-rfid/output.h"
 
 namespace orva::cli {
+
+// Exit status when Ctrl-C (or SIGTERM) ends the password prompt or read --wait: 128 + SIGINT,
+// as a shell reports a command that SIGINT ended.
+constexpr int kExitInterrupted = 130;
 
 int RunVersion(const Options& options, Output& out);
 int RunRead(const Options& options, Output& out);

@@ -19,7 +19,6 @@ namespace {
 constexpr short kDemoPage = 3;
 constexpr char kDemoData[] = "0123456789ABCDEF";
 constexpr char kOtherDemoData[] = "FEDCBA9876543210";
-constexpr int kExitInterrupted = 130;
 
 bool SameDigits(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
@@ -120,9 +119,14 @@ class Tour {
         if (m_simulator != nullptr) {
             // The simulated tag's password is a setting of the simulator.
             for (char c : m_simulator->Password(0)) password.Append(c);
-        } else if (ReadPassword(kStandardInput, stderr, 0, &password) ==
-                   PasswordStatus::kInterrupted) {
-            return m_out.ToolFailure("demo", "interrupted", kExitInterrupted);
+        } else {
+            const PasswordStatus status = ReadPassword(kStandardInput, stderr, 0, &password);
+            if (status == PasswordStatus::kInterrupted) {
+                return m_out.ToolFailure("demo", "interrupted", kExitInterrupted);
+            }
+            if (status == PasswordStatus::kTooLong) {
+                return m_out.ToolFailure("demo", PasswordTooLongText(), kExitUsage);
+            }
         }
         const short code = m_control.Login(m_reader.Port(), 0, password.c_str());
         password.Wipe();

@@ -25,4 +25,8 @@ void InstallInterruptHandlers() {
 
 bool Interrupted() { return gInterrupted != 0; }
 
+bool InterruptsEndReaderWaits() { return true; }
+
+const volatile std::sig_atomic_t* InterruptFlag() { return &gInterrupted; }
+
 }  // namespace orva::cli

@@ -23,4 +23,6 @@ void InstallInterruptHandlers() { SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 
 bool Interrupted() { return gInterrupted; }
 
+bool InterruptsEndReaderWaits() { return false; }
+
 }  // namespace orva::cli

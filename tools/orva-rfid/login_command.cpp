@@ -7,10 +7,6 @@
 
 namespace orva::cli {
 
-namespace {
-constexpr int kExitInterrupted = 130;  // 128 + SIGINT, as a shell reports it
-}
-
 int RunLogin(const Options& options, Output& out) {
     ReaderConnection reader;
     std::string error;
@@ -21,9 +17,15 @@ int RunLogin(const Options& options, Output& out) {
     // Ctrl-C at the prompt must not leave the terminal without echo.
     InstallInterruptHandlers();
     SecretBuffer password;
-    if (ReadPassword(kStandardInput, stderr, options.passwordNumber, &password) ==
-        PasswordStatus::kInterrupted) {
+    const PasswordStatus status =
+        ReadPassword(kStandardInput, stderr, options.passwordNumber, &password);
+    if (status == PasswordStatus::kInterrupted) {
         return out.ToolFailure("login", "interrupted", kExitInterrupted);
+    }
+    // Far too long to be a password: a mistake in what was fed to the tool, and nothing of it
+    // goes to the reader.
+    if (status == PasswordStatus::kTooLong) {
+        return out.ToolFailure("login", PasswordTooLongText(), kExitUsage);
     }
     // The control judges the password number and the password's format.
     const short code = control.Login(reader.Port(), options.passwordNumber, password.c_str());

@@ -8,9 +8,11 @@
 #include "tools/orva-rfid/output.h"
 #include "tools/orva-rfid/reader_connection.h"
 #include "tools/orva-rfid/terminal.h"
+#include "tools/orva-rfid/worker.h"
 
 int main(int argc, char** argv) {
     using namespace orva::cli;
+    UseFineTimerSlack();
     PrepareStandardStreams();
     ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.ok() && !parsed.options.help && !parsed.options.showVersion) {

@@ -5,53 +5,12 @@
 #include <cstring>
 #include <utility>
 
+#include "tools/orva-rfid/output.h"
+#include "tools/orva-rfid/usage.h"
+
 namespace orva::cli {
 
 namespace {
-
-const char kUsage[] =
-    "usage: orva-rfid [options] COMMAND [ARGS]\n"
-    "\n"
-    "Reads and writes pages of RFID transponder tags through a reader/writer on a serial port.\n"
-    "\n"
-    "options:\n"
-    "  -p, --port PORT        a port number n or COMn (on Linux /dev/ttyS{n-1}), or on Linux a\n"
-    "                         device path; on Windows a device path is a usage error\n"
-    "                         (default: port 1)\n"
-    "      --sim              use a built-in simulated reader instead of a port (Linux only)\n"
-    "  -t, --tag-type 0|1     tag type: 0 has pages 0 to 31, 1 has pages 0 to 15 (default 0)\n"
-    "  -n, --read-count N     equal reply lines a read takes, 1 to 32767 (default 5)\n"
-    "      --lang en|de       language of the reader's error messages (default en)\n"
-    "      --json             one JSON object per result line, errors included\n"
-    "  -h, --help             show this text\n"
-    "  -V, --version          show the tool's version\n"
-    "\n"
-    "commands:\n"
-    "  version                        manufacturer, product, version and serial, one\n"
-    "                                 \"name: value\" line each\n"
-    "  read PAGE [--wait SECONDS]     read a page once, or wait up to SECONDS for a tag\n"
-    "                                 (0: no limit); prints the 16 data digits\n"
-    "  write PAGE DATA                write 16 hexadecimal digits to a page and verify them\n"
-    "  login 0|1                      log in with password 0 or 1; the password is read from\n"
-    "                                 standard input (first line), or from a prompt without\n"
-    "                                 echo on a terminal, never from the command line\n"
-    "  watch PAGE [--every SECONDS] [--count N]\n"
-    "                                 continuous reading: one line per delivery (local time,\n"
-    "                                 page, data); only changed data, or with --every the data\n"
-    "                                 at most every SECONDS; ends after N deliveries or on\n"
-    "                                 Ctrl-C\n"
-    "  reset                          reset the reader\n"
-    "  scan [DEVICE...]               ask every serial device (Linux: /dev/ttyS*, /dev/ttyUSB*,\n"
-    "                                 /dev/ttyACM*, /dev/serial/by-id/*; Windows: COM1 to COM64),\n"
-    "                                 or the DEVICEs given, for its version and list those where\n"
-    "                                 a reader answers\n"
-    "  demo                           a short guided tour (version, write, read back, login,\n"
-    "                                 watch) against the simulated reader unless --port is given\n"
-    "                                 (on Windows --port is needed)\n"
-    "\n"
-    "exit status: the reader control's result code (0 success, 1 to 22 failures, e.g. 7 no tag,\n"
-    "11 invalid page, 14 time-out); 64 for a usage error; 10 when scan finds no reader or the\n"
-    "simulated reader cannot start; 130 when the password prompt is interrupted.\n";
 
 constexpr short kShortMax = 32767;
 constexpr short kShortMin = -32768;
@@ -183,12 +142,12 @@ class Parser {
             if (Value(name, inlineValue, &value)) Port(value);
         } else if (name == "-t" || name == "--tag-type") {
             if (Value(name, inlineValue, &value) && !ParseShort(value, 0, 1, &m_options->tagType)) {
-                Fail("tag type must be 0 or 1, not '" + value + "'");
+                Fail("tag type must be 0 or 1, not " + QuotedArgument(value));
             }
         } else if (name == "-n" || name == "--read-count") {
             if (Value(name, inlineValue, &value) &&
                 !ParseShort(value, 1, kShortMax, &m_options->readCount)) {
-                Fail("read count must be 1 to 32767, not '" + value + "'");
+                Fail("read count must be 1 to 32767, not " + QuotedArgument(value));
             }
         } else if (name == "--lang") {
             if (!Value(name, inlineValue, &value)) return;
@@ -197,7 +156,7 @@ class Parser {
             } else if (value == "de") {
                 m_options->language = Language::kGerman;
             } else {
-                Fail("language must be en or de, not '" + value + "'");
+                Fail("language must be en or de, not " + QuotedArgument(value));
             }
         } else if (name == "--wait") {
             short seconds = 0;
@@ -209,17 +168,20 @@ class Parser {
             if (Value(name, inlineValue, &value) && ParseSeconds(name, value, &seconds)) {
                 m_options->everySeconds = seconds;
             }
+        } else if (name == "--reconnect") {
+            Flag(name, inlineValue, &m_options->reconnect);
         } else if (name == "--count") {
             long count = 0;
             if (Value(name, inlineValue, &value)) {
                 if (ParseInteger(value, 1, 1000000000L, &count)) {
                     m_options->count = count;
                 } else {
-                    Fail("--count must be a whole number of at least 1, not '" + value + "'");
+                    Fail("--count must be a whole number of at least 1, not " +
+                         QuotedArgument(value));
                 }
             }
         } else {
-            Fail("unknown option '" + arg + "'");
+            Fail("unknown option " + QuotedArgument(arg));
         }
     }
 
@@ -233,7 +195,7 @@ class Parser {
 
     bool ParseSeconds(const std::string& name, const std::string& value, short* seconds) {
         if (ParseShort(value, 0, kShortMax, seconds)) return true;
-        Fail(name + " must be 0 to 32767 seconds, not '" + value + "'");
+        Fail(name + " must be 0 to 32767 seconds, not " + QuotedArgument(value));
         return false;
     }
 
@@ -256,7 +218,7 @@ class Parser {
         long parsed = 0;
         if (numeric) {
             if (!ParseInteger(number, 1, kShortMax, &parsed)) {
-                Fail("port number must be 1 to 32767, not '" + value + "'");
+                Fail("port number must be 1 to 32767, not " + QuotedArgument(value));
                 return;
             }
             SetPortKind(PortKind::kNumber);
@@ -282,7 +244,7 @@ class Parser {
         const std::vector<std::string> args(positional.begin() + 1, positional.end());
         switch (m_options->command) {
             case Command::kNone:
-                Fail("unknown command '" + name + "'");
+                Fail("unknown command " + QuotedArgument(name));
                 break;
             case Command::kVersion:
             case Command::kReset:
@@ -302,7 +264,7 @@ class Parser {
             case Command::kLogin:
                 if (Arguments(name, args, 1) &&
                     !ParseShort(args[0], kShortMin, kShortMax, &m_options->passwordNumber)) {
-                    Fail("password number must be a number, not '" + args[0] + "'");
+                    Fail("password number must be a number, not " + QuotedArgument(args[0]));
                 }
                 break;
             case Command::kScan:
@@ -319,7 +281,7 @@ class Parser {
 
     void Page(const std::string& text) {
         if (!ParseShort(text, kShortMin, kShortMax, &m_options->page)) {
-            Fail("page must be a number, not '" + text + "'");
+            Fail("page must be a number, not " + QuotedArgument(text));
         }
     }
 
@@ -328,6 +290,9 @@ class Parser {
         if (m_options->waitSeconds && command != Command::kRead) Fail("--wait belongs to read");
         if (m_options->everySeconds && command != Command::kWatch) Fail("--every belongs to watch");
         if (m_options->count && command != Command::kWatch) Fail("--count belongs to watch");
+        if (m_options->reconnect && command != Command::kWatch) {
+            Fail("--reconnect belongs to watch");
+        }
         if (command == Command::kScan && m_options->portKind != PortKind::kDefault) {
             Fail("scan takes devices as arguments, not --port or --sim");
         }
@@ -354,6 +319,10 @@ std::optional<short> PortNumberOf(const std::string& text) {
     return static_cast<short>(parsed);
 }
 
-const char* UsageText() { return kUsage; }
+const char* UsageText() {
+    // The same description gives the manual page (tools/orva-rfid/usage.cpp).
+    static const std::string text = usage::HelpText(ToolUsage());
+    return text.c_str();
+}
 
 }  // namespace orva::cli

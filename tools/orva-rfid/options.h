@@ -39,6 +39,7 @@ struct Options {
     std::optional<short> waitSeconds;   // read --wait
     std::optional<short> everySeconds;  // watch --every
     std::optional<long> count;          // watch --count
+    bool reconnect = false;             // watch --reconnect
     std::vector<std::string> scanDevices;
 };
 
@@ -55,7 +56,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args);
 // The port number of "n" or "COMn" (1 to 32767), as --port takes it; nothing for other text.
 std::optional<short> PortNumberOf(const std::string& text);
 
-// The text of --help.
+// The text of --help, from the description that also gives the manual page (usage.cpp).
 const char* UsageText();
 
 }  // namespace orva::cli

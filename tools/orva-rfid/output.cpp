@@ -5,7 +5,9 @@
 #include <ctime>
 
 #include "framework/common/host_string.h"
+#include "serial/comm_platform.h"
 #include "tools/orva-rfid/local_time.h"
+#include "tools/orva-rfid/os_error_hint.h"
 #include "tools/orva-rfid/terminal.h"
 
 namespace orva::cli {
@@ -109,6 +111,24 @@ std::string Printable(const std::string& text) {
     return shown;
 }
 
+std::string QuotedArgument(const std::string& argument) {
+    std::string shown = "'";
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < argument.size(); ++characters) {
+        if (characters == kShownArgumentLength) return shown + "\xE2\x80\xA6'";  // U+2026
+        const unsigned char c = static_cast<unsigned char>(argument[i]);
+        const std::size_t length = c < 0x80 ? 1 : Utf8SequenceLength(argument, i);
+        if (length == 0) {
+            shown += "\\x" + Hex2(c);
+            ++i;
+        } else {
+            shown += Printable(argument.substr(i, length));
+            i += length;
+        }
+    }
+    return shown + "'";
+}
+
 std::string LocalIsoTime(std::chrono::system_clock::time_point when) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
     const auto millis =
@@ -188,14 +208,29 @@ void Output::Result(const Record& record, const std::string& text) {
 int Output::Failure(const char* command, CORVA_RFIDCtrl& control, short code) {
     const std::string message = ControlMessage(control, m_language);
     const char* name = ErrorCodeName(code);
+    // The operating system's reason behind the control's code, where the port gave one (a
+    // device that did not open or went away), and what the user can do about it.
+    const OsError os = control.Platform().LastOsError();
+    const std::string reason = os.code != 0 ? OsErrorText(os.code) : std::string();
+    const std::string hint = os.code != 0 ? OsErrorHint(os.code, m_language) : std::string();
+    std::string line = "orva-rfid: " + message + " (" + std::to_string(code) + ")";
+    if (!reason.empty()) {
+        line += ": " + (os.device.empty() ? std::string() : Printable(os.device) + ": ") + reason;
+        if (!hint.empty()) line += " \xE2\x80\x94 " + hint;  // an em dash
+    }
     m_status.Clear();
-    std::fprintf(m_err, "orva-rfid: %s (%d)\n", message.c_str(), code);
+    std::fprintf(m_err, "%s\n", line.c_str());
     std::fflush(m_err);
     if (m_json) {
         Record record(command);
         record.Add("error", static_cast<long>(code));
         record.Add("name", name != nullptr ? name : "");
         record.Add("message", message);
+        if (!reason.empty()) {
+            if (!os.device.empty()) record.Add("device", os.device);
+            record.Add("os_error", reason).Add("os_error_code", os.code);
+            if (!hint.empty()) record.Add("hint", hint);
+        }
         std::fprintf(m_out, "%s\n", record.Json().c_str());
         std::fflush(m_out);
     }
@@ -214,6 +249,12 @@ int Output::ToolFailure(const char* command, const std::string& message, int cod
         std::fflush(m_out);
     }
     return code;
+}
+
+void Output::Notice(const std::string& text) {
+    m_status.Clear();
+    std::fprintf(m_err, "orva-rfid: %s\n", text.c_str());
+    std::fflush(m_err);
 }
 
 void Output::Say(const std::string& text) {

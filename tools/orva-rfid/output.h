@@ -1,8 +1,10 @@
 // What the tool prints: result lines as text or JSON on standard output, failures as
-// "orva-rfid: MESSAGE (CODE)" on standard error, and a waiting indicator on a terminal.
+// "orva-rfid: MESSAGE (CODE)" (with the operating system's reason where there is one) on
+// standard error, and a waiting indicator on a terminal.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -21,6 +23,15 @@ std::string JsonString(const std::string& text);
 // Text for a terminal: control characters shown as \xNN, so that a reader's reply cannot steer
 // the terminal.
 std::string Printable(const std::string& text);
+
+// The longest part of an argument that a usage error shows, in characters.
+constexpr std::size_t kShownArgumentLength = 64;
+
+// An argument of the command line as a message quotes it: between single quotes, shown as
+// Printable shows text, bytes that are not UTF-8 as \xNN too, and cut after
+// kShownArgumentLength characters with an ellipsis, so that no argument can steer the terminal
+// or flood it.
+std::string QuotedArgument(const std::string& argument);
 
 // Local time in ISO 8601 with milliseconds and the offset from UTC: 2025-03-01T14:05:09.123+01:00.
 std::string LocalIsoTime(std::chrono::system_clock::time_point when);
@@ -61,11 +72,17 @@ class Output {
 
     // A result line: the text form, or the record as JSON with --json.
     void Result(const Record& record, const std::string& text);
-    // A failure of the control: the message on standard error, with --json also an error record
-    // on standard output. Returns the code, the tool's exit status.
+    // A failure of the control: the message on standard error, followed by the device, the
+    // operating system's reason and a hint when the port gave a reason ("orva-rfid: Port not
+    // opened (10): /dev/ttyUSB0: Permission denied — add your user to ..."); with --json also
+    // an error record on standard output, the reason in "device", "os_error", "os_error_code"
+    // and "hint". Returns the code, the tool's exit status.
     int Failure(const char* command, CORVA_RFIDCtrl& control, short code);
     // A failure of the tool itself (not of a reader transaction).
     int ToolFailure(const char* command, const std::string& message, int code);
+    // Something the tool notices and goes on after: "orva-rfid: TEXT" on standard error only,
+    // also with --json.
+    void Notice(const std::string& text);
     // Narration (demo): plain text on standard output.
     void Say(const std::string& text);
 

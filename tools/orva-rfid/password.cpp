@@ -25,7 +25,9 @@ void SecretBuffer::Wipe() {
 namespace {
 
 // One line, byte by byte, so that nothing after it is consumed and no stdio buffer holds a copy.
+// A CR that does not fit is kept back until the next byte shows whether it ends the line.
 PasswordStatus ReadLine(int fd, SecretBuffer* secret) {
+    bool heldCarriageReturn = false;
     for (;;) {
         char c = 0;
         const InputByte got = ReadInputByte(fd, &c);
@@ -34,7 +36,13 @@ PasswordStatus ReadLine(int fd, SecretBuffer* secret) {
             return PasswordStatus::kInterrupted;
         }
         if (got == InputByte::kEnd || c == '\n') break;
-        secret->Append(c);
+        if (!heldCarriageReturn && secret->Append(c)) continue;
+        if (!heldCarriageReturn && c == '\r') {
+            heldCarriageReturn = true;
+            continue;
+        }
+        secret->Wipe();
+        return PasswordStatus::kTooLong;
     }
     secret->DropTrailingCarriageReturn();
     return PasswordStatus::kRead;
@@ -58,6 +66,11 @@ PasswordStatus ReadPassword(int fd, FILE* prompt, short passwordNumber, SecretBu
     std::fputc('\n', prompt);
     std::fflush(prompt);
     return status;
+}
+
+std::string PasswordTooLongText() {
+    return "the password line is longer than " + std::to_string(SecretBuffer::kLongestLine) +
+           " characters";
 }
 
 }  // namespace orva::cli

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace orva::cli {
 
@@ -18,8 +19,10 @@ class SecretBuffer {
     SecretBuffer& operator=(const SecretBuffer&) = delete;
 
     const char* c_str() const { return m_text; }
-    // Appends a character; false once the buffer is full (the rest of the line is dropped,
-    // and what is kept is already too long to be a password).
+    // The longest line that fits, its line end not counted.
+    static constexpr std::size_t kLongestLine = kCapacity - 1;
+
+    // Appends a character; false when the buffer is full.
     bool Append(char c);
     void DropTrailingCarriageReturn();
     void Wipe();
@@ -29,11 +32,16 @@ class SecretBuffer {
     std::size_t m_length = 0;
 };
 
-enum class PasswordStatus { kRead, kInterrupted };
+enum class PasswordStatus { kRead, kInterrupted, kTooLong };
 
 // Reads the password from `fd`; on a terminal the prompt goes to `prompt` and echo is off while
 // the password is typed. The end of input without a line gives an empty password, which the
-// control then rejects.
+// control then rejects. A line longer than kLongestLine gives kTooLong as soon as its first
+// byte too many arrives, and an interrupt gives kInterrupted at once, also while bytes keep
+// coming; both leave the buffer wiped.
 PasswordStatus ReadPassword(int fd, FILE* prompt, short passwordNumber, SecretBuffer* secret);
+
+// What the tool says about a kTooLong line.
+std::string PasswordTooLongText();
 
 }  // namespace orva::cli

@@ -1,8 +1,10 @@
-// read: one page, once (ReadPageOnce) or waiting for a tag up to a time limit (ReadPageWait).
+// read: one page, once (ReadPageOnce) or waiting for a tag up to a time limit (ReadPageWait),
+// which Ctrl-C ends.
 #include <string>
 
 #include "framework/common/host_string.h"
 #include "tools/orva-rfid/commands.h"
+#include "tools/orva-rfid/interrupt.h"
 #include "tools/orva-rfid/reader_connection.h"
 #include "tools/orva-rfid/ticker.h"
 
@@ -18,6 +20,10 @@ int RunRead(const Options& options, Output& out) {
     HostString data;
     short code;
     if (options.waitSeconds) {
+        // Where an interrupt cuts the wait short, Ctrl-C or SIGTERM ends it within a moment:
+        // the control stops the reader and closes the port as at the end of any wait.
+        // Elsewhere Ctrl-C keeps its default action.
+        if (InterruptsEndReaderWaits()) InstallInterruptHandlers();
         const short limit = *options.waitSeconds;
         const std::string page = std::to_string(options.page);
         Ticker ticker(out.Status(), [&](double seconds) {
@@ -29,6 +35,9 @@ int RunRead(const Options& options, Output& out) {
         code = control.ReadPageWait(reader.Port(), options.page, data.Out(), limit);
     } else {
         code = control.ReadPageOnce(reader.Port(), options.page, data.Out());
+    }
+    if (code != RFID_OK && options.waitSeconds && Interrupted()) {
+        return out.ToolFailure("read", "interrupted", kExitInterrupted);
     }
     if (code != RFID_OK) return out.Failure("read", control, code);
 

@@ -1,5 +1,6 @@
 #include "serial/comm_posix.h"
 #include "simulator/reader_simulator.h"
+#include "tools/orva-rfid/interrupt.h"
 #include "tools/orva-rfid/reader_connection.h"
 
 namespace orva::cli {
@@ -32,7 +33,12 @@ struct ReaderConnection::Backend {
 
 ReaderConnection::ReaderConnection()
     : m_backend(std::make_unique<Backend>()),
-      m_control(std::make_unique<CORVA_RFIDCtrl>(m_backend->platform)) {}
+      m_control(std::make_unique<CORVA_RFIDCtrl>(m_backend->platform)) {
+    // Once Ctrl-C or SIGTERM has set the flag (for the commands that install the handlers),
+    // the platform ends its waits for the reader at once, so that watch and read --wait end
+    // within a moment, through the control's own closing of the port.
+    m_backend->platform.SetInterruptFlag(InterruptFlag());
+}
 
 ReaderConnection::~ReaderConnection() = default;
 

@@ -1,3 +1,4 @@
+#include "tools/orva-rfid/output.h"
 #include "tools/orva-rfid/reader_connection.h"
 
 namespace orva::cli {
@@ -40,7 +41,8 @@ bool ResolvePortForPlatform(Options* options, std::string* error) {
     if (options->portKind == PortKind::kPath) {
         const std::optional<short> port = WindowsPortNumber(options->devicePath);
         if (!port) {
-            *error = "on Windows the port is a number n or COMn, not '" + options->devicePath + "'";
+            *error = "on Windows the port is a number n or COMn, not " +
+                     QuotedArgument(options->devicePath);
             return false;
         }
         options->portKind = PortKind::kNumber;
@@ -50,7 +52,7 @@ bool ResolvePortForPlatform(Options* options, std::string* error) {
     for (std::string& device : options->scanDevices) {
         const std::optional<short> port = WindowsPortNumber(device);
         if (!port) {
-            *error = "scan: on Windows a port is a number n or COMn, not '" + device + "'";
+            *error = "scan: on Windows a port is a number n or COMn, not " + QuotedArgument(device);
             return false;
         }
         device = "COM" + std::to_string(*port);

@@ -84,6 +84,7 @@ EchoOff::~EchoOff() {
 }
 
 InputByte ReadInputByte(int fd, char* c) {
+    if (Interrupted()) return InputByte::kInterrupted;
     const HANDLE handle = HandleOf(fd);
     DWORD n = 0;
     if (!IsConsole(handle)) {

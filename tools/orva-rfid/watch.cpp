@@ -1,5 +1,6 @@
 #include "tools/orva-rfid/watch.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -13,75 +14,177 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kStatusEvery = std::chrono::milliseconds(250);
+// A lost reader is looked for again this often.
+constexpr std::uint32_t kReconnectEveryMs = 1000;
+// Steps of the wait between two looks, so that Ctrl-C is seen at once on every platform.
+constexpr std::uint32_t kReconnectStepMs = 100;
 
 std::string Deliveries(long n) {
     return std::to_string(n) + (n == 1 ? " delivery" : " deliveries");
 }
 
-}  // namespace
+// What watching does after a ReadPage result other than a delivery.
+enum class Next {
+    kGoOn,    // nothing new, no tag, a tag just arriving, leaving or swapped, a silent line
+    kReport,  // line noise: an overlong line, lines that differ, an "F" line, a malformed line
+    kLost,    // the reader's device is gone
+    kEnd,
+};
 
-bool KeepsWatching(short code) {
+// `previous` is the result of the ReadPage call before. Lines that differ once are the field
+// changing: the stream goes from the old tag's line (or "N") to the new tag's, and the next call
+// reads the new line throughout. Differing again at once is noise: a garbled line differs from
+// the line before it and from the line after it.
+Next AfterResult(short code, short previous, bool portLost) {
     switch (code) {
         case RFID_E_EQUAL:
         case RFID_E_INTERVAL:
         case RFID_E_NOTAG:
-        case RFID_E_NOTEQUAL:
-        case RFID_E_FORMAT:
+            return Next::kGoOn;
         case RFID_E_READ:
-            return true;
+            return portLost ? Next::kLost : Next::kGoOn;
+        case RFID_E_NOTEQUAL:
+            return previous == RFID_E_NOTEQUAL ? Next::kReport : Next::kGoOn;
+        case RFID_E_BUFFER:
+        case RFID_E_COMMAND:
+        case RFID_E_FORMAT:
+            return Next::kReport;
+        case RFID_E_NOHANDLE:
+            return Next::kLost;
         default:
-            return false;
+            return Next::kEnd;
     }
 }
 
-WatchOutcome Watch(ReaderConnection& reader, Output& out, const WatchPlan& plan) {
-    InstallInterruptHandlers();
-    CORVA_RFIDCtrl& control = reader.Control();
-    WatchOutcome outcome;
-    const bool onlyDifferent = !plan.everySeconds.has_value();
-    outcome.code = control.InitReader(reader.Port(), plan.page, onlyDifferent ? TRUE : FALSE,
-                                      plan.everySeconds.value_or(0));
+class Watcher {
+  public:
+    Watcher(ReaderConnection& reader, Output& out, const WatchPlan& plan)
+        : m_reader(reader),
+          m_control(reader.Control()),
+          m_out(out),
+          m_plan(plan),
+          m_page(std::to_string(plan.page)) {}
 
-    const Clock::time_point start = Clock::now();
-    Clock::time_point shown = start - kStatusEvery;
-    const std::string page = std::to_string(plan.page);
-    while (outcome.code == RFID_OK && !Interrupted()) {
-        if (plan.count && outcome.delivered >= *plan.count) break;
-        const Clock::time_point now = Clock::now();
-        if (plan.limit && now - start >= *plan.limit) {
-            outcome.timedOut = true;
-            break;
-        }
-        if (now - shown >= kStatusEvery) {
-            const auto seconds =
-                std::chrono::duration_cast<std::chrono::seconds>(now - start).count();
-            out.Status().Show("watching page " + page + ": " + Deliveries(outcome.delivered) +
-                              " so far, " + std::to_string(seconds) + " s");
-            shown = now;
-        }
+    WatchOutcome Run() {
+        m_outcome.code = Start();
+        m_start = Clock::now();
+        Clock::time_point shown = m_start - kStatusEvery;
+        while (m_outcome.code == RFID_OK && !Interrupted()) {
+            if (m_plan.count && m_outcome.delivered >= *m_plan.count) break;
+            const Clock::time_point now = Clock::now();
+            if (PastLimit(now)) break;
+            if (now - shown >= kStatusEvery) {
+                const auto seconds =
+                    std::chrono::duration_cast<std::chrono::seconds>(now - m_start).count();
+                m_out.Status().Show("watching page " + m_page + ": " +
+                                    Deliveries(m_outcome.delivered) + " so far, " +
+                                    std::to_string(seconds) + " s");
+                shown = now;
+            }
 
-        HostString data;
-        const short code = control.ReadPage(data.Out());
-        if (code == RFID_OK) {
-            ++outcome.delivered;
-            const std::string time = LocalIsoTime(std::chrono::system_clock::now());
-            Record record("watch");
-            record.Add("time", time)
-                .Add("page", static_cast<long>(plan.page))
-                .Add("data", data.Utf8());
-            out.Result(record, plan.indent + time + " " + page + " " + Printable(data.Utf8()));
-            shown = start - kStatusEvery;
-            // A reader of our output that went away ends the watch, through CloseReader.
-            if (std::ferror(stdout)) break;
-            if (plan.onDelivery) plan.onDelivery(outcome.delivered);
-        } else if (code == RFID_E_NOHANDLE || (code == RFID_E_READ && control.PortLost()) ||
-                   !KeepsWatching(code)) {
-            outcome.code = code;
+            HostString data;
+            const short code = m_control.ReadPage(data.Out());
+            const short previous = m_previous;
+            m_previous = code;
+            if (code == RFID_OK) {
+                Deliver(data.Utf8());
+                shown = m_start - kStatusEvery;
+                // A reader of our output that went away ends the watch, through CloseReader.
+                if (std::ferror(stdout)) break;
+                if (m_plan.onDelivery) m_plan.onDelivery(m_outcome.delivered);
+                continue;
+            }
+            // An interrupt cuts the wait for the reader short, which looks like a lost device.
+            if (Interrupted()) break;
+            switch (AfterResult(code, previous, m_control.PortLost())) {
+                case Next::kGoOn:
+                    break;
+                case Next::kReport:
+                    Report(code, "");
+                    break;
+                case Next::kLost:
+                    if (!m_plan.reconnect) {
+                        m_outcome.code = code;
+                        break;
+                    }
+                    Report(code, "; the reader is lost, trying again every second");
+                    Reconnect();
+                    break;
+                case Next::kEnd:
+                    m_outcome.code = code;
+                    break;
+            }
+        }
+        m_control.CloseReader();
+        m_out.Status().Clear();
+        return m_outcome;
+    }
+
+  private:
+    short Start() {
+        const bool onlyDifferent = !m_plan.everySeconds.has_value();
+        return m_control.InitReader(m_reader.Port(), m_plan.page, onlyDifferent ? TRUE : FALSE,
+                                    m_plan.everySeconds.value_or(0));
+    }
+
+    bool PastLimit(Clock::time_point now) {
+        if (!m_plan.limit || now - m_start < *m_plan.limit) return false;
+        m_outcome.timedOut = true;
+        return true;
+    }
+
+    static std::string Now() { return LocalIsoTime(std::chrono::system_clock::now()); }
+
+    void Deliver(const std::string& data) {
+        ++m_outcome.delivered;
+        const std::string time = Now();
+        Record record("watch");
+        record.Add("time", time).Add("page", static_cast<long>(m_plan.page)).Add("data", data);
+        m_out.Result(record, m_plan.indent + time + " " + m_page + " " + Printable(data));
+    }
+
+    // One line on standard error: the time, the page, the control's message and the code.
+    void Report(short code, const std::string& rest) {
+        m_out.Notice(Now() + " page " + m_page + ": " +
+                     ControlMessage(m_control, m_out.language()) + " (" + std::to_string(code) +
+                     ")" + rest);
+    }
+
+    // Until InitReader succeeds again, an interrupt, or the plan's time limit. The port is
+    // closed while the reader is away, so that the device can come back under its name.
+    void Reconnect() {
+        m_control.CloseReader();
+        for (;;) {
+            m_out.Status().Show("watching page " + m_page + ": the reader is lost, " +
+                                Deliveries(m_outcome.delivered) + " so far");
+            for (std::uint32_t waited = 0; waited < kReconnectEveryMs; waited += kReconnectStepMs) {
+                if (Interrupted()) return;
+                m_control.Platform().SleepMs(kReconnectStepMs);
+            }
+            if (Interrupted() || PastLimit(Clock::now())) return;
+            if (Start() == RFID_OK) {
+                m_previous = RFID_OK;
+                m_out.Notice(Now() + " page " + m_page + ": the reader is back");
+                return;
+            }
         }
     }
-    control.CloseReader();
-    out.Status().Clear();
-    return outcome;
+
+    ReaderConnection& m_reader;
+    CORVA_RFIDCtrl& m_control;
+    Output& m_out;
+    const WatchPlan& m_plan;
+    const std::string m_page;
+    WatchOutcome m_outcome;
+    Clock::time_point m_start;
+    short m_previous = RFID_OK;  // the last ReadPage result
+};
+
+}  // namespace
+
+WatchOutcome Watch(ReaderConnection& reader, Output& out, const WatchPlan& plan) {
+    InstallInterruptHandlers();
+    return Watcher(reader, out, plan).Run();
 }
 
 }  // namespace orva::cli

@@ -1,5 +1,5 @@
 // Continuous reading of one page: InitReader, ReadPage until enough deliveries, an interrupt or
-// a failure that ends it, and always CloseReader.
+// a lost reader, and always CloseReader. Line noise is reported and watching goes on.
 #pragma once
 
 #include <chrono>
@@ -24,6 +24,9 @@ struct WatchPlan {
     std::string indent;
     // Called after each delivery has been printed, with the number delivered so far.
     std::function<void(long)> onDelivery;
+    // A lost reader is reported and InitReader tried again once a second until it is back;
+    // without, a lost reader ends the watch.
+    bool reconnect = false;
 };
 
 struct WatchOutcome {
@@ -32,10 +35,6 @@ struct WatchOutcome {
     long delivered = 0;
     bool timedOut = false;
 };
-
-// ReadPage results that are normal while a page is watched: nothing new, no tag, a tag that is
-// just arriving or leaving, a silent line.
-bool KeepsWatching(short code);
 
 WatchOutcome Watch(ReaderConnection& reader, Output& out, const WatchPlan& plan);
 

@@ -1,4 +1,5 @@
-// watch: continuous reading of one page until N deliveries or Ctrl-C.
+// watch: continuous reading of one page until N deliveries, Ctrl-C or a lost reader (with
+// --reconnect, until N deliveries or Ctrl-C).
 #include "tools/orva-rfid/commands.h"
 #include "tools/orva-rfid/watch.h"
 
@@ -13,6 +14,7 @@ int RunWatch(const Options& options, Output& out) {
     plan.page = options.page;
     plan.everySeconds = options.everySeconds;
     plan.count = options.count;
+    plan.reconnect = options.reconnect;
     const WatchOutcome outcome = Watch(reader, out, plan);
     if (outcome.code != RFID_OK) return out.Failure("watch", reader.Control(), outcome.code);
     return RFID_OK;

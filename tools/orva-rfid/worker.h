@@ -8,6 +8,11 @@
 
 namespace orva::cli {
 
+// Lets the tool's timed waits (the pauses and time-outs of the transactions) end close to their
+// deadlines: on Linux a timer slack of 1 µs instead of the default 50 µs. Called first in
+// main, so that every thread started later has it too.
+void UseFineTimerSlack();
+
 // Mutual exclusion between the tool's threads.
 class Mutex {
   public:

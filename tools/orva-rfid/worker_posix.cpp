@@ -1,10 +1,17 @@
 #include <condition_variable>
 #include <mutex>
+#include <sys/prctl.h>
 #include <thread>
 
 #include "tools/orva-rfid/worker.h"
 
 namespace orva::cli {
+
+namespace {
+constexpr unsigned long kTimerSlackNs = 1000;
+}
+
+void UseFineTimerSlack() { prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0); }
 
 struct Mutex::State {
     std::mutex mutex;

@@ -4,6 +4,9 @@
 
 namespace orva::cli {
 
+// Windows has no timer slack to set.
+void UseFineTimerSlack() {}
+
 struct Mutex::State {
     SRWLOCK lock = SRWLOCK_INIT;
 };

@@ -1,0 +1,127 @@
+// The description of a tool rendered as --help and as a manual page, and the hints that follow
+// the operating system's reasons on a failure line.
+
+#include "tools/usage/usage_doc.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/orva-rfid/os_error_hint.h"
+
+namespace orva::cli {
+namespace {
+
+using usage::Document;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+Document Sample() {
+    Document d;
+    d.name = "orva-test";
+    d.summary = "a tool for the test";
+    d.synopsis = "[options] COMMAND";
+    d.description = {".starts with a dot, 'then quotes, a back\\slash and --json in read-back"};
+    d.options = {{"-p, --port PORT", "the port"}, {"--json", "JSON lines"}};
+    d.commands = {
+        {"scan [DEVICE...]", std::string(30, 'x') + " " + std::string(60, 'y')},
+        {"watch PAGE [--every SECONDS] [--count N]", "continuous reading"},
+    };
+    d.exitSummary = "the control's code";
+    d.exitCodes = {{"0", "success"}, {"64", "a usage error"}};
+    d.examples = {{"orva-test -p 1 scan", "scans"}};
+    d.files = {{"/dev/serial/by-id/*", "stable names"}};
+    d.seeAlso = {"orva-rfid-sim(1)", "orva-rfid(1)", "The README."};
+    return d;
+}
+
+TEST(UsageDocTest, HelpAlignsTermsAndWrapsWithinEightyColumns) {
+    const std::vector<std::string> lines = Lines(usage::HelpText(Sample()));
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+    const std::vector<std::string> expected = {
+        "usage: orva-test [options] COMMAND",
+        "",
+        ".starts with a dot, 'then quotes, a back\\slash and --json in read-back",
+        "",
+        "options:",
+        // A long option without a short form lines up with the long forms.
+        "  -p, --port PORT  the port",
+        "      --json       JSON lines",
+        "",
+        "commands:",
+        // A description that does not fit wraps below its own start; a term too long for the
+        // column stands alone.
+        "  scan [DEVICE...]  " + std::string(30, 'x'),
+        "                    " + std::string(60, 'y'),
+        "  watch PAGE [--every SECONDS] [--count N]",
+        "                    continuous reading",
+        "",
+        "exit status: the control's code",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(UsageDocTest, ManualPageHasEverySectionInOrderAndEscapesWhatRoffWouldRead) {
+    const std::string page = usage::ManPage(Sample(), "1.2.3", "2025-03-01");
+    const std::vector<std::string> lines = Lines(page);
+    std::vector<std::string> sections;
+    for (const std::string& line : lines) {
+        if (line.rfind(".SH ", 0) == 0) sections.push_back(line.substr(4));
+    }
+    EXPECT_EQ(sections,
+              (std::vector<std::string>{"NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS",
+                                        "\"EXIT STATUS\"", "EXAMPLES", "FILES", "\"SEE ALSO\""}));
+    const auto has = [&](const std::string& line) {
+        for (const std::string& l : lines) {
+            if (l == line) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(
+        has(".TH \"ORVA\\-TEST\" \"1\" \"2025-03-01\" \"orva\\-test 1.2.3\" "
+            "\"User Commands\""));
+    EXPECT_TRUE(has("orva\\-test \\- a tool for the test"));
+    // A line that starts with a dot or a quote would be a request; a backslash an escape.
+    EXPECT_TRUE(
+        has("\\&.starts with a dot, 'then quotes, a back\\eslash and \\-\\-json in "
+            "read-back"));
+    // Options bold, values italic, the syntax roman; each command in the synopsis.
+    EXPECT_TRUE(has("\\fB\\-p\\fR, \\fB\\-\\-port\\fR \\fIPORT\\fR"));
+    EXPECT_TRUE(has("\\fBscan\\fR [\\fIDEVICE\\fR...]"));
+    EXPECT_TRUE(
+        has("[\\fIoptions\\fR] \\fBwatch\\fR \\fIPAGE\\fR [\\fB\\-\\-every\\fR "
+            "\\fISECONDS\\fR] [\\fB\\-\\-count\\fR \\fIN\\fR]"));
+    EXPECT_TRUE(has(".B orva\\-test \\-p 1 scan"));
+    EXPECT_TRUE(has(".I /dev/serial/by\\-id/*"));
+    EXPECT_TRUE(has(".BR orva\\-rfid\\-sim (1),"));
+    EXPECT_TRUE(has(".BR orva\\-rfid (1)"));
+    EXPECT_TRUE(has("The README."));
+}
+
+TEST(OsErrorHintTest, EachReasonAUserCanActOnHasItsHint) {
+    const std::string dialout = "add your user to the 'dialout' group and log in again";
+    const std::string scan = "'orva-rfid scan' lists the readers it finds";
+    const std::string busy = "another program holds the port";
+    const std::vector<std::pair<int, std::string>> cases = {
+        {EACCES, dialout}, {EPERM, dialout}, {ENOENT, scan}, {ENODEV, scan},
+        {ENXIO, scan},     {EBUSY, busy},    {EINVAL, ""},   {0, ""},
+    };
+    for (const auto& [code, hint] : cases) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(OsErrorHint(code, Language::kEnglish), hint);
+        // Every hint has its German form; no hint stays none.
+        EXPECT_EQ(OsErrorHint(code, Language::kGerman).empty(), hint.empty());
+    }
+    EXPECT_EQ(OsErrorHint(EACCES, Language::kGerman),
+              "den eigenen Benutzer in die Gruppe 'dialout' aufnehmen und neu anmelden");
+}
+
+}  // namespace
+}  // namespace orva::cli

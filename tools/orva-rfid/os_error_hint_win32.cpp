@@ -1,0 +1,30 @@
+#include <windows.h>
+
+#include "tools/orva-rfid/os_error_hint.h"
+
+namespace orva::cli {
+
+std::string OsErrorHint(long code, Language language) {
+    const bool german = language == Language::kGerman;
+    switch (code) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            // A comm port opens for one program at a time.
+            return german ? "ein anderes Programm belegt die Schnittstelle"
+                          : "another program holds the port";
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return german ? "keine solche COM-Schnittstelle; 'orva-rfid scan' listet die "
+                            "gefundenen Reader auf"
+                          : "no such COM port; 'orva-rfid scan' lists the readers it finds";
+        case ERROR_NOT_READY:
+        case ERROR_BAD_COMMAND:
+        case ERROR_GEN_FAILURE:
+        case ERROR_DEVICE_REMOVED:
+            return german ? "das Ger\xC3\xA4t ist nicht mehr da" : "the device has gone away";
+        default:
+            return "";
+    }
+}
+
+}  // namespace orva::cli

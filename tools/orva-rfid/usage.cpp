@@ -1,0 +1,132 @@
+#include "tools/orva-rfid/usage.h"
+
+#include <string>
+
+#include "control/error_codes.h"
+#include "tools/orva-rfid/commands.h"
+#include "tools/orva-rfid/options.h"
+
+namespace orva::cli {
+
+namespace {
+
+// Every result code of the control with its symbolic name and its English message, which the
+// tool prints on a failure.
+std::vector<usage::ExitCode> ExitCodes() {
+    std::vector<usage::ExitCode> codes;
+    codes.push_back({"0", "success"});
+    for (short code = 1; code <= kRfidLastCode; ++code) {
+        std::string meaning =
+            std::string("\"") + ErrorMessageEng(code) + "\" (" + ErrorCodeName(code) + ")";
+        if (code == RFID_E_PORTOPEN) {
+            meaning +=
+                "; also when scan finds no reader and when the simulated reader cannot start";
+        }
+        codes.push_back({std::to_string(code), meaning});
+    }
+    codes.push_back({std::to_string(kExitUsage),
+                     "a usage error: an unknown option or command, a bad number, a missing or "
+                     "extra argument; nothing was sent to a reader"});
+    codes.push_back({std::to_string(kExitInterrupted),
+                     "Ctrl-C (or SIGTERM) ended the password prompt, read --wait or the guided "
+                     "tour"});
+    return codes;
+}
+
+usage::Document MakeUsage() {
+    usage::Document d;
+    d.name = "orva-rfid";
+    d.summary = "read and write RFID transponder tags through a serial reader/writer";
+    d.synopsis = "[options] COMMAND [ARGS]";
+    d.description = {
+        "Reads and writes pages of RFID transponder tags through a reader/writer on a serial "
+        "port.",
+    };
+    d.options = {
+        {"-p, --port PORT",
+         "a port number n or COMn (on Linux /dev/ttyS{n-1}), or on Linux a device path; on "
+         "Windows a device path is a usage error (default: port 1)"},
+        {"--sim", "use a built-in simulated reader instead of a port (Linux only)"},
+        {"-t, --tag-type 0|1", "tag type: 0 has pages 0 to 31, 1 has pages 0 to 15 (default 0)"},
+        {"-n, --read-count N", "equal reply lines a read takes, 1 to 32767 (default 5)"},
+        {"--lang en|de", "language of the reader's error messages (default en)"},
+        {"--json", "one JSON object per result line, errors included"},
+        {"-h, --help", "show this text"},
+        {"-V, --version", "show the tool's version"},
+    };
+    d.commands = {
+        {"version", "manufacturer, product, version and serial, one \"name: value\" line each"},
+        {"read PAGE [--wait SECONDS]",
+         "read a page once, or wait up to SECONDS for a tag (0: no limit); prints the 16 data "
+         "digits"},
+        {"write PAGE DATA", "write 16 hexadecimal digits to a page and verify them"},
+        {"login 0|1",
+         "log in with password 0 or 1; the password is read from standard input (first line), "
+         "or from a prompt without echo on a terminal, never from the command line"},
+        {"watch PAGE [--every SECONDS] [--count N] [--reconnect]",
+         "continuous reading: one line per delivery (local time, page, data); only changed "
+         "data, or with --every the data at most every SECONDS; line noise (results 3, 6 and 9, "
+         "and 5 when it comes twice in a row: once it is a tag coming or going) is reported on "
+         "standard error, one line with the time, and watching goes on; ends after N "
+         "deliveries, on Ctrl-C, or when the reader is lost; with --reconnect a lost reader is "
+         "reported, InitReader is tried again once a second, and watching goes on when the "
+         "reader is back"},
+        {"reset", "reset the reader"},
+        {"scan [DEVICE...]",
+         "ask every serial device (Linux: /dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM*, "
+         "/dev/serial/by-id/*; Windows: COM1 to COM64), or the DEVICEs given, for its version "
+         "and list those where a reader answers"},
+        {"demo",
+         "a short guided tour (version, write, read back, login, watch) against the simulated "
+         "reader unless --port is given (on Windows --port is needed)"},
+    };
+    d.notes = {
+        "A failure prints \"orva-rfid: MESSAGE (CODE)\" on standard error, in German with "
+        "--lang de; when the operating system gave a reason (a port that does not open, a "
+        "device that went away) the line goes on with the device, the reason and what to do "
+        "about it. On Linux the serial devices belong to the group dialout: a user who is not "
+        "in it gets \"Permission denied\".",
+    };
+    d.exitSummary =
+        "the reader control's result code (0 success, 1 to 22 failures, e.g. 7 no tag, 11 "
+        "invalid page, 14 time-out); 64 for a usage error; 10 when scan finds no reader or the "
+        "simulated reader cannot start; 130 when the password prompt or read --wait is "
+        "interrupted.";
+    d.exitCodes = ExitCodes();
+    d.examples = {
+        {"orva-rfid --sim version",
+         "The identity of the built-in simulated reader: no hardware needed."},
+        {"orva-rfid -p /dev/ttyUSB0 read 5", "The 16 data digits of page 5."},
+        {"orva-rfid -p 1 read 5 --wait 10", "Waits up to 10 seconds for a tag, on /dev/ttyS0."},
+        {"orva-rfid -p /dev/ttyUSB0 write 3 0123456789ABCDEF",
+         "Writes page 3 and verifies it by reading it back."},
+        {"orva-rfid -p /dev/ttyUSB0 login 0 < password.txt",
+         "Logs in with password 0, read from the first line of a file."},
+        {"orva-rfid -p /dev/ttyUSB0 watch 3 --count 10",
+         "Continuous reading of page 3: a line for each of the next 10 changes of its data."},
+        {"orva-rfid -p /dev/ttyUSB0 --json read 5", "The result as one JSON object."},
+        {"orva-rfid scan", "Lists the serial devices where a reader answers."},
+    };
+    d.files = {
+        {"/dev/ttyS*", "the serial ports; port number n is /dev/ttyS{n-1}"},
+        {"/dev/ttyUSB*, /dev/ttyACM*", "USB serial adapters and USB readers"},
+        {"/dev/serial/by-id/*",
+         "stable names of USB serial devices, which stay the same when the device is plugged "
+         "into another socket"},
+    };
+    d.seeAlso = {
+        "orva-rfid-sim(1)",
+        "The README.md in the documentation of the installation, /usr/share/doc/orva-rfid from "
+        "the Debian package, describes the reader control and its use on Windows too.",
+    };
+    return d;
+}
+
+}  // namespace
+
+const usage::Document& ToolUsage() {
+    static const usage::Document document = MakeUsage();
+    return document;
+}
+
+}  // namespace orva::cli
