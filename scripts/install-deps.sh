@@ -4,7 +4,12 @@
 set -euo pipefail
 
 native_pkgs=(cmake g++ make pkg-config clang-format libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
-             g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686 xvfb xauth file)
+             g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686 xvfb xauth file
+             dpkg-dev man-db)
+# makensis builds the Windows installer.
+native_pkgs+=(nsis)
+# The 64-bit control: its cross compiler, and the 64-bit wine that runs its tests beside wine32.
+native_pkgs+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64)
 i386_pkgs=(wine wine32:i386)
 
 missing=()

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Fixture clean-up of the installer tests: ends their simulator and their prefix's wineserver.
+source "$(dirname "$0")/lib.sh"
+stop_sim
+# -k ends only the wineserver of this prefix and the wine processes of its session.
+wineserver -k 2>/dev/null || true
+echo "installer clean-up done"

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# A control that does not register fails the installation and undoes it: the control that did
+# register is unregistered, every file and the uninstall entry are gone, also those of an
+# earlier installation that the failed one replaced. The installers of the cases are built
+# here, from the installer's own script, with a broken control in one place: a file that is
+# no module (regsvr32 fails), or a module of the other width (the regsvr32 of that width
+# registers it, in the wrong view).
+source "$(dirname "$0")/lib.sh"
+require_installer_builds
+require_sim
+[[ -n "${ORVA_MAKENSIS:-}" && -x "${ORVA_MAKENSIS}" ]] || skip "no makensis (install nsis)"
+require_clean
+
+not_a_module="$ORVA_SOURCE_DIR/installer/README.txt"
+# case | 32-bit control | 64-bit control | installed before
+while IFS='|' read -r name ocx32 ocx64 earlier; do
+    echo "--- $name"
+    work="$ORVA_WINE_RUN/${name// /_}"
+    setup="$work/ORVA_RFID-setup-${name// /_}.exe"
+    "$ORVA_CMAKE" -DMAKENSIS="$ORVA_MAKENSIS" -DSOURCE_DIR="$ORVA_SOURCE_DIR" \
+        -DVERSION="$ORVA_VERSION" -DOCX32="$ocx32" -DTOOL32="$ORVA_WIN_BIN32/orva-rfid.exe" \
+        -DOCX64="$ocx64" -DTOOL64="$ORVA_WIN_BIN64/orva-rfid.exe" -DOUTPUT="$setup" \
+        -DWORK_DIR="$work" -P "$ORVA_SOURCE_DIR/installer/make_installer.cmake" ||
+        fail "could not build the installer of case $name"
+    if [[ "$earlier" == yes ]]; then
+        rc=0
+        install || rc=$?
+        check_rc "$name: the earlier, working installation" "$rc" 0
+    fi
+    rc=0
+    install "$setup" || rc=$?
+    # 2: NSIS's code for an installation that its script aborted.
+    check_rc "$name: the failed installation" "$rc" 2
+    check_clean "$name: nothing is left installed or registered"
+    # A case that left something would spoil the next ones.
+    [[ $failures -eq 0 ]] || break
+done <<CASES
+64-bit control of the other width|$OCX32|$OCX32|no
+32-bit control that is no module|$not_a_module|$OCX64|no
+64-bit control that is no module over an earlier installation|$OCX32|$not_a_module|yes
+CASES
+finish "failed registration"

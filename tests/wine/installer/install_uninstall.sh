@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The installer in the fresh 64-bit prefix, silently: what it installs where, the uninstall
+# entry, both controls registered in their own views from their own files, a script of each
+# width reading the simulated reader through them; then the silent uninstallation through the
+# entry's QuietUninstallString, which leaves the prefix as fresh as it was.
+source "$(dirname "$0")/lib.sh"
+require_installer_builds
+require_sim
+require_clean
+
+rc=0
+install || rc=$?
+check_rc "silent installation" "$rc" 0
+[[ $rc -eq 0 ]] || fail "the installation failed; its messages: $WINE_LOG"
+
+# ---- the files: each control of its width, the tool of the system's width, the readme with
+# Windows line ends ----
+sed 's/$/\r/' "$ORVA_SOURCE_DIR/installer/README.txt" >"$ORVA_WINE_RUN/README.txt"
+# path in the prefix | the file it must be
+while IFS='|' read -r installed source; do
+    if cmp -s "$installed" "$source"; then
+        echo "ok: ${installed#"$WINEPREFIX/drive_c/"} is $source"
+    else
+        echo "FAIL: ${installed#"$WINEPREFIX/drive_c/"} is not $source"
+        failures=$((failures + 1))
+    fi
+done <<EOF
+$DIR32/ORVA_RFID.OCX|$OCX32
+$DIR64/ORVA_RFID.OCX|$OCX64
+$DIR64/orva-rfid.exe|$ORVA_WIN_BIN64/orva-rfid.exe
+$DIR64/README.txt|$ORVA_WINE_RUN/README.txt
+EOF
+# Every sample of Windows hosts: not the build's CMakeLists.txt, not the Linux program.
+(cd "$ORVA_SOURCE_DIR/samples" && find . -type f ! -path ./CMakeLists.txt ! -path './linux/*' | sort) \
+    >"$ORVA_WINE_RUN/samples.want"
+(cd "$DIR64/samples" && find . -type f | sort) >"$ORVA_WINE_RUN/samples.got" || true
+check "the samples installed" "$(cat "$ORVA_WINE_RUN/samples.got")" "$(cat "$ORVA_WINE_RUN/samples.want")"
+differing=""
+while read -r sample; do
+    cmp -s "$ORVA_SOURCE_DIR/samples/$sample" "$DIR64/samples/$sample" || differing+=" $sample"
+done <"$ORVA_WINE_RUN/samples.want"
+check "the installed samples are the tree's" "$differing" ""
+check "files in the 32-bit folder" "$(cd "$DIR32" && find . | sort | tr '\n' ' ')" ". ./ORVA_RFID.OCX "
+[[ -f "$DIR64/uninstall.exe" ]] && echo "ok: uninstall.exe" || { echo "FAIL: no uninstall.exe"; failures=$((failures + 1)); }
+
+# ---- the uninstall entry, in the 64-bit view only ----
+kib=$(find "$DIR64" "$DIR32" -type f -printf '%s\n' | awk '{ s += $1 } END { print int(s / 1024) }')
+while IFS='|' read -r name expected; do
+    check "uninstall entry $name" "$(reg_value 64 "$UNINSTALL_KEY" "$name" || echo '<missing>')" "$expected"
+done <<EOF
+DisplayName|ORVA RFID Control
+Publisher|Velmar
+DisplayVersion|$ORVA_VERSION
+InstallLocation|$DIR64_WIN
+UninstallString|"$DIR64_WIN\\uninstall.exe"
+QuietUninstallString|"$DIR64_WIN\\uninstall.exe" /S
+DisplayIcon|$DIR64_WIN\\ORVA_RFID.OCX,0
+NoModify|0x1
+NoRepair|0x1
+EOF
+size=$(reg_value 64 "$UNINSTALL_KEY" EstimatedSize || echo 0)
+# The KiB of the installed files, within a tenth.
+size=$((size))
+if ((size * 10 >= kib * 9 && size * 10 <= kib * 11)); then
+    echo "ok: EstimatedSize $size KiB (the folders hold $kib KiB)"
+else
+    echo "FAIL: EstimatedSize $size KiB, but the folders hold $kib KiB"
+    failures=$((failures + 1))
+fi
+reg_query 32 "$UNINSTALL_KEY" >/dev/null && { echo "FAIL: an uninstall entry in the 32-bit view"; failures=$((failures + 1)); }
+
+# ---- the registrations: each view has its own control from its own file ----
+# view | key | value | expected
+while IFS='|' read -r width key name expected; do
+    check "/reg:$width $key $name" "$(reg_value "$width" "$key" "$name" || echo '<missing>')" "$expected"
+done <<EOF
+64|HKCR\\CLSID\\$CLSID_CONTROL\\InprocServer32|(Default)|$DIR64_WIN\\ORVA_RFID.OCX
+32|HKCR\\CLSID\\$CLSID_CONTROL\\InprocServer32|(Default)|$DIR32_WIN\\ORVA_RFID.OCX
+64|HKCR\\CLSID\\$CLSID_PROPPAGE\\InprocServer32|(Default)|$DIR64_WIN\\ORVA_RFID.OCX
+32|HKCR\\CLSID\\$CLSID_PROPPAGE\\InprocServer32|(Default)|$DIR32_WIN\\ORVA_RFID.OCX
+64|HKCR\\$PROGID\\CLSID|(Default)|$CLSID_CONTROL
+32|HKCR\\$PROGID\\CLSID|(Default)|$CLSID_CONTROL
+64|HKCR\\TypeLib\\$LIBID\\1.0\\0\\win64|(Default)|$DIR64_WIN\\ORVA_RFID.OCX
+32|HKCR\\TypeLib\\$LIBID\\1.0\\0\\win32|(Default)|$DIR32_WIN\\ORVA_RFID.OCX
+EOF
+
+# ---- a script of each width through its control, against the same reader ----
+check_scripts_read
+
+# ---- the silent uninstallation ----
+rc=0
+uninstall || rc=$?
+check_rc "silent uninstallation" "$rc" 0
+for width in 64 32; do
+    for key in "HKCR\\CLSID\\$CLSID_CONTROL" "HKCR\\CLSID\\$CLSID_PROPPAGE" "HKCR\\$PROGID" \
+        "HKCR\\TypeLib\\$LIBID" "$UNINSTALL_KEY"; do
+        if reg_query "$width" "$key" >/dev/null; then
+            echo "FAIL: /reg:$width $key is still there"
+            failures=$((failures + 1))
+        else
+            echo "ok: /reg:$width $key gone"
+        fi
+    done
+done
+check "install folders gone" "$([[ -e "$DIR64" ]] && echo "$DIR64") $([[ -e "$DIR32" ]] && echo "$DIR32")" " "
+check_clean "the prefix is as fresh as before the installation"
+finish "install and uninstall"
