@@ -9,7 +9,7 @@ native_pkgs=(cmake g++ make pkg-config clang-format libgtest-dev libgmock-dev go
 # makensis builds the Windows installer.
 native_pkgs+=(nsis)
 # The 64-bit control: its cross compiler, and the 64-bit wine that runs its tests beside wine32.
-native_pkgs+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64)
+native_pkgs+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 fonts-wine)
 i386_pkgs=(wine wine32:i386)
 
 missing=()
