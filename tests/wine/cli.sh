@@ -23,9 +23,9 @@ tool() {
     return $rc
 }
 
-# check RC STDOUT STDERR ARGS...: exit status RC, and standard output and error matching the
+# check_tool RC STDOUT STDERR ARGS...: exit status RC, and standard output and error matching the
 # extended regular expressions STDOUT and STDERR as a whole ("" matches only empty output).
-check() {
+check_tool() {
     local want_rc="$1" want_out="$2" want_err="$3" rc=0
     shift 3
     tool "$@" || rc=$?
@@ -45,34 +45,34 @@ data=$(printf '%04X%04X%04X%04X' $RANDOM $RANDOM $RANDOM $RANDOM)
 no_sim="orva-rfid: the built-in simulated reader needs a POSIX pseudo-terminal; start orva-rfid-sim on Linux, or give --port
 Try 'orva-rfid --help'."
 
-check 0 $'manufacturer: A \nproduct: BC\nversion: 0102\nserial:  234' "" -p 1 version
-check 0 "$hex16" "" -p 1 read 5
-check 0 "page 3 written: $data" "" -p COM1 write 3 "$data"
-check 0 "$data" "" -p 1 read 3
+check_tool 0 $'manufacturer: A \nproduct: BC\nversion: 0102\nserial:  234' "" -p 1 version
+check_tool 0 "$hex16" "" -p 1 read 5
+check_tool 0 "page 3 written: $data" "" -p COM1 write 3 "$data"
+check_tool 0 "$data" "" -p 1 read 3
 # The German message has an umlaut, which must arrive as UTF-8 whatever the ANSI code page.
-check 11 "" "orva-rfid: Ungültige Page \(11\)" -p 1 --lang de read 40
-check 0 "$iso_time 3 $data" "" -p 1 watch 3 --count 1
-check 0 "reader reset" "" -p 1 reset
-check 0 "COM1: manufacturer A , product BC, version 0102, serial  234" "" scan
+check_tool 11 "" "orva-rfid: Ungültige Page \(11\)" -p 1 --lang de read 40
+check_tool 0 "$iso_time 3 $data" "" -p 1 watch 3 --count 1
+check_tool 0 "reader reset" "" -p 1 reset
+check_tool 0 "COM1: manufacturer A , product BC, version 0102, serial  234" "" scan
 
 # The password comes from standard input and shows up nowhere (the outputs match as a whole).
 printf '0000000000000000\r\n' >"$IN"
-check 0 "logged in with password 0" "" -p 1 login 0
+check_tool 0 "logged in with password 0" "" -p 1 login 0
 printf '0123456789ABCDEF\n' >"$IN"
-check 17 "" "orva-rfid: Wrong password or login failed \(17\)" -p 1 login 0
+check_tool 17 "" "orva-rfid: Wrong password or login failed \(17\)" -p 1 login 0
 : >"$IN"
 
 # A COM port that does not exist: the system's reason and what to do, on the failure line and
 # in the JSON record (wine's text for ERROR_FILE_NOT_FOUND differs from Windows').
 no_port_hint="no such COM port; 'orva-rfid scan' lists the readers it finds"
-check 10 "" "orva-rfid: Port not opened \(10\): COM200: [^—]+ — $no_port_hint" -p 200 version
-check 10 '\{"command":"version","error":10,"name":"RFID_E_PORTOPEN","message":"Port not opened","device":"COM200","os_error":"[^"]+","os_error_code":2,"hint":"'"$no_port_hint"'"\}' \
+check_tool 10 "" "orva-rfid: Port not opened \(10\): COM200: [^—]+ — $no_port_hint" -p 200 version
+check_tool 10 '\{"command":"version","error":10,"name":"RFID_E_PORTOPEN","message":"Port not opened","device":"COM200","os_error":"[^"]+","os_error_code":2,"hint":"'"$no_port_hint"'"\}' \
     "orva-rfid: Port not opened \(10\): COM200: .*" --json -p 200 version
 
 # Usage errors of Windows: no device paths, no built-in simulator.
-check 64 "" "orva-rfid: on Windows the port is a number n or COMn, not '/dev/ttyS0'
+check_tool 64 "" "orva-rfid: on Windows the port is a number n or COMn, not '/dev/ttyS0'
 Try 'orva-rfid --help'." -p /dev/ttyS0 version
-check 64 "" "$no_sim" --sim version
-check 64 "" "$no_sim" demo
+check_tool 64 "" "$no_sim" --sim version
+check_tool 64 "" "$no_sim" demo
 
 echo "cli done"

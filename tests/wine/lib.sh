@@ -117,3 +117,79 @@ require_sim() {
     sim_running || fail "the reader simulator is not running (the wine.setup fixture starts it)"
     [[ -L "$COM1_LINK" ]] || fail "the simulator keeps no link at $COM1_LINK"
 }
+
+# The control's identities (CLSIDs, LIBID), from their one source: known NAME prints {GUID}.
+GUIDS_H="$(dirname "${BASH_SOURCE[0]}")/../../control/win32/ORVA_RFID_guids.h"
+known() { sed -n "s/^#define $1 \\([0-9A-Fa-f-]*\\).*/{\\1}/p" "$GUIDS_H"; }
+
+# The checks of a test script: each prints an "ok:" or a "FAIL:" line and counts its failures;
+# the script's last line is `finish NAME`.
+failures=0
+check() {  # WHAT ACTUAL EXPECTED: equal, ignoring case as Windows does for paths and keys
+    if [[ "${2,,}" == "${3,,}" ]]; then
+        echo "ok: $1"
+    else
+        echo "FAIL: $1: got '$2', expected '$3'"
+        failures=$((failures + 1))
+    fi
+}
+
+finish() {  # NAME: the verdict, as the last line of a test script
+    echo "$1: $failures failed"
+    [[ $failures -eq 0 ]]
+}
+
+# Makes the prefix afresh, of the architecture WINEARCH, with the wineboot of LOADER, and selects
+# the null graphics driver for its sessions.
+make_prefix() {  # LOADER
+    rm -rf "$WINEPREFIX"
+    "$1" wineboot -i </dev/null >>"$WINE_LOG" 2>&1 || fail "wineboot -i failed (see $WINE_LOG)"
+    "$1" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f \
+        </dev/null >>"$WINE_LOG" 2>&1 || fail "could not select the null graphics driver"
+}
+
+# Points COM ports at fixed link paths through the registry, with the reg of LOADER. Wine's
+# mount manager reads them when a session starts, so they are written while no session runs,
+# and the wineserver has saved them when this returns.
+point_ports() {  # LOADER PORT LINK [PORT LINK...]
+    local loader="$1"
+    shift
+    while [[ $# -ge 2 ]]; do
+        "$loader" reg add 'HKLM\Software\Wine\Ports' /v "$1" /t REG_SZ /d "$2" /f \
+            </dev/null >>"$WINE_LOG" 2>&1 || fail "could not point $1 at $2"
+        shift 2
+    done
+    wineserver -w
+}
+
+# Starts the run's simulator behind COM1. Its control lines come from a fifo that it holds open
+# for reading and writing, so that the end of one writer never ends its input.
+start_sim() {
+    rm -f "$SIM_IN" "$COM1_LINK"
+    mkfifo "$SIM_IN"
+    : >"$SIM_LOG"
+    "$ORVA_SIM" --link "$COM1_LINK" --log "$SIM_LOG" --version-line "$SIM_VERSION_LINE" \
+        <>"$SIM_IN" >"$SIM_OUT" 2>&1 &
+    echo $! >"$SIM_PID"
+    for _ in $(seq 50); do
+        [[ -L "$COM1_LINK" ]] && break
+        sim_running || fail "the simulator ended at once: $(cat "$SIM_OUT")"
+        sleep 0.1
+    done
+    [[ -L "$COM1_LINK" ]] || fail "the simulator made no link at $COM1_LINK"
+    echo "simulator: $(head -n 1 "$SIM_OUT")"
+}
+
+# Ends the run's simulator, when it runs, and removes its fifo.
+stop_sim() {
+    if [[ -f "$SIM_PID" ]]; then
+        local pid
+        pid=$(cat "$SIM_PID")
+        if kill -0 "$pid" 2>/dev/null; then
+            kill -TERM "$pid"
+            for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        fi
+        rm -f "$SIM_PID"
+    fi
+    rm -f "$SIM_IN"
+}

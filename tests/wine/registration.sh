@@ -9,11 +9,8 @@ require_ocx
 
 PROGID="ORVARFID.ORVARFIDCtrl.1"
 ocx_win=$(winpath "$OCX")
-# The identities, from the control's one source of them.
-guids_h="$(dirname "$0")/../../control/win32/ORVA_RFID_guids.h"
-known() { sed -n "s/^#define $1 \\([0-9A-Fa-f-]*\\).*/{\\1}/p" "$guids_h"; }
-[[ -f "$guids_h" ]] || fail "no $guids_h"
-failures=0
+# The identities come from the control's one source of them (known, lib.sh).
+[[ -f "$GUIDS_H" ]] || fail "no $GUIDS_H"
 
 # LOADER KEY [ARGS...]: reg query of the loader's width, in that width's view, CR removed; fails
 # when the key is absent.
@@ -43,16 +40,6 @@ value_in() {
             print rest; found = 1; exit
         }
         END { if (!found) exit 1 }' <<<"$tree"
-}
-
-
-check() {  # WHAT ACTUAL EXPECTED
-    if [[ "${2,,}" == "${3,,}" ]]; then
-        echo "ok: $1"
-    else
-        echo "FAIL: $1: got '$2', expected '$3'"
-        failures=$((failures + 1))
-    fi
 }
 
 check_absent() {  # WHAT KEY
@@ -204,5 +191,4 @@ if [[ -n "$page" ]]; then
     check "CLSID\\{page}\\InprocServer32" "$(value_in "$ptree" "$P\\InprocServer32" '(Default)')" "$ocx_win"
 fi
 
-echo "registration: $failures failed"
-[[ $failures -eq 0 ]]
+finish registration

@@ -28,8 +28,7 @@ exec 9>&-
 "$(dirname "$0")/cleanup.sh" --keep-owner >/dev/null 2>&1 || true
 : >"$WINE_LOG"
 
-# COM1 and COM2 are pointed through the registry at fixed link paths. Wine's mount manager reads
-# the values when a session starts, so they are written while no session runs.
+# COM1 and COM2 are pointed through the registry at fixed link paths (point_ports).
 ports_value_set() {
     grep -qF "\"COM1\"=\"$COM1_LINK\"" "$WINEPREFIX/system.reg" 2>/dev/null &&
         grep -qF "\"COM2\"=\"$COM2_LINK\"" "$WINEPREFIX/system.reg" 2>/dev/null
@@ -50,35 +49,14 @@ fresh_prefix_needed() {
 if fresh_prefix_needed || ! ports_value_set; then
     if fresh_prefix_needed; then
         echo "creating the wine prefix $WINEPREFIX"
-        rm -rf "$WINEPREFIX"
-        wineboot -i </dev/null >>"$WINE_LOG" 2>&1 || fail "wineboot -i failed (see $WINE_LOG)"
-        wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f \
-            </dev/null >>"$WINE_LOG" 2>&1 || fail "could not select the null graphics driver"
+        make_prefix "$WINE_LOADER"
     fi
-    wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$COM1_LINK" /f \
-        </dev/null >>"$WINE_LOG" 2>&1 || fail "could not point COM1 at $COM1_LINK"
-    wine reg add 'HKLM\Software\Wine\Ports' /v COM2 /t REG_SZ /d "$COM2_LINK" /f \
-        </dev/null >>"$WINE_LOG" 2>&1 || fail "could not point COM2 at $COM2_LINK"
-    wineserver -w
+    point_ports "$WINE_LOADER" COM1 "$COM1_LINK" COM2 "$COM2_LINK"
     ports_value_set || fail "COM1 and COM2 are not registered in $WINEPREFIX/system.reg"
     echo "controls:$widths" >"$stamp"
 fi
 
-# The simulator: its control lines come from a fifo that it holds open for reading and
-# writing, so that the end of one writer never ends its input.
-rm -f "$SIM_IN" "$COM1_LINK"
-mkfifo "$SIM_IN"
-: >"$SIM_LOG"
-"$ORVA_SIM" --link "$COM1_LINK" --log "$SIM_LOG" --version-line "$SIM_VERSION_LINE" \
-    <>"$SIM_IN" >"$SIM_OUT" 2>&1 &
-echo $! >"$SIM_PID"
-for _ in $(seq 50); do
-    [[ -L "$COM1_LINK" ]] && break
-    sim_running || fail "the simulator ended at once: $(cat "$SIM_OUT")"
-    sleep 0.1
-done
-[[ -L "$COM1_LINK" ]] || fail "the simulator made no link at $COM1_LINK"
-echo "simulator: $(head -n 1 "$SIM_OUT")"
+start_sim
 
 # One wineserver for the run; the first wine process starts the session's services, which
 # live on with it, so it gets no pipe of ours that they could hold open.

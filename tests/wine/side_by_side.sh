@@ -10,21 +10,9 @@ require_sim
 printf 'tag on\nfault none\n' >"$SIM_IN"
 
 script="$(dirname "$0")/scripts/side_by_side.vbs"
-guids_h="$(dirname "$0")/../../control/win32/ORVA_RFID_guids.h"
-known() { sed -n "s/^#define $1 \\([0-9A-Fa-f-]*\\).*/{\\1}/p" "$guids_h"; }
 control="HKCR\\CLSID\\$(known ORVA_RFID_CLSID_CONTROL)"
 page_class="HKCR\\CLSID\\$(known ORVA_RFID_CLSID_PROPPAGE)"
-[[ "$control" != 'HKCR\CLSID\' ]] || fail "no control CLSID in $guids_h"
-failures=0
-
-check() {  # WHAT ACTUAL EXPECTED
-    if [[ "${2,,}" == "${3,,}" ]]; then
-        echo "ok: $1"
-    else
-        echo "FAIL: $1: got '$2', expected '$3'"
-        failures=$((failures + 1))
-    fi
-}
+[[ "$control" != 'HKCR\CLSID\' ]] || fail "no control CLSID in $GUIDS_H"
 
 loader_of() { [[ "$1" == 64 ]] && echo "$WINE64" || echo "$WINE32"; }
 ocx_of() { [[ "$1" == 64 ]] && echo "$OCX64" || echo "$OCX32"; }
@@ -96,5 +84,4 @@ for gone in 32 64; do
 done
 restored=yes
 
-echo "side by side: $failures failed"
-[[ $failures -eq 0 ]]
+finish "side by side"

@@ -8,30 +8,17 @@
 set -uo pipefail
 bin=${ORVA_WIN_BIN:?}
 exe=$bin/orva-rfid.exe
-source "$(dirname "$0")/image_width.sh"
-# The OCX marks the Windows build: without it the test is skipped (77), without the tool it fails.
-[ -f "$bin/ORVA_RFID.OCX" ] || {
-  echo "SKIPPED: no $width_name Windows build at $bin (ORVA_RFID.OCX missing) - build it" \
-    "(cmake --preset $preset && cmake --build --preset $preset) or point $bin_variable at its bin directory"
-  exit 77
-}
+source "$(dirname "$0")/image_checks.sh"
+# Without the Windows build the test is skipped, without the tool in it it fails.
+require_windows_build
 [ -f "$exe" ] || { echo "FAIL orva-rfid.exe not found at $exe - the Windows build is incomplete"; exit 1; }
-dump=$("$objdump" -p "$exe") || { echo "FAIL objdump failed"; exit 1; }
+read_image "$exe"
 symbols=$("$nm" -C "$exe" 2>/dev/null) || { echo "FAIL nm failed"; exit 1; }
-failures=0
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then echo "ok   $1"; else echo "FAIL $1: expected [$2], got [$3]"; failures=$((failures + 1)); fi
-}
-
-check "$pe_name image" "$pe_magic" "$(awk '/^Magic/ {print $2}' <<<"$dump")"
-check "file format" "$pe_format" "$(sed -n 's/.*file format \(.*\)$/\1/p' <<<"$dump" | head -n 1)"
-characteristics=$(awk '/^Characteristics/ {print $2; exit}' <<<"$dump")
-check "executable flag" "yes" "$([ $((characteristics & 0x0002)) -ne 0 ] && echo yes || echo no)"
-check "not a DLL (DLL flag clear)" "no" "$([ $((characteristics & 0x2000)) -ne 0 ] && echo yes || echo no)"
+check "executable flag" "yes" "$(has_flag 0x0002)"
+check "not a DLL (DLL flag clear)" "no" "$(has_flag 0x2000)"
 
 # Export names, from the name pointer table (absent when the program exports nothing).
-exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" |
-          sed -n 's/^\s*\[\s*[0-9]*\] \(.*\)$/\1/p')
+exports=$(export_names | cut -d ' ' -f 2-)
 check "exports nothing named Dll*" "" "$(grep '^Dll' <<<"$exports" | tr '\n' ' ')"
 
 # Imports as DLL!function, from the import tables only.

@@ -1,5 +1,7 @@
 # Settings and helpers of the installer tests; sourced by every script here, after the wine
-# harness's own (../lib.sh: fail, skip, winpath, the simulator's files, require_sim).
+# harness's own (../lib.sh: fail, skip, winpath, check and finish, the control's identities,
+# making a prefix and pointing its ports, the simulator's files, start_sim, stop_sim,
+# require_sim).
 #
 # The installer tests run in a 64-bit prefix of their own, made afresh by setup.sh for every
 # run, with a simulator of their own behind COM1. The test registration (CMakeLists.txt) passes,
@@ -22,13 +24,11 @@ DIR32="$WINEPREFIX/drive_c/Program Files (x86)/ORVA RFID"
 UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ORVA_RFID'
 PROGID='ORVARFID.ORVARFIDCtrl.1'
 
-# The control's identities, from their one source.
-guids_h="$ORVA_SOURCE_DIR/control/win32/ORVA_RFID_guids.h"
-guid() { sed -n "s/^#define $1 \\([0-9A-Fa-f-]*\\).*/{\\1}/p" "$guids_h"; }
-CLSID_CONTROL=$(guid ORVA_RFID_CLSID_CONTROL)
-CLSID_PROPPAGE=$(guid ORVA_RFID_CLSID_PROPPAGE)
-LIBID=$(guid ORVA_RFID_LIBID)
-[[ -n "$CLSID_CONTROL" && -n "$CLSID_PROPPAGE" && -n "$LIBID" ]] || fail "no identities in $guids_h"
+# The control's identities (../lib.sh's known).
+CLSID_CONTROL=$(known ORVA_RFID_CLSID_CONTROL)
+CLSID_PROPPAGE=$(known ORVA_RFID_CLSID_PROPPAGE)
+LIBID=$(known ORVA_RFID_LIBID)
+[[ -n "$CLSID_CONTROL" && -n "$CLSID_PROPPAGE" && -n "$LIBID" ]] || fail "no identities in $GUIDS_H"
 
 # Everything the installer tests need, or the test reports skipped.
 require_installer_builds() {
@@ -98,23 +98,8 @@ reg_value() {
         END { if (!found) exit 1 }' <<<"$answer"
 }
 
-failures=0
-check() {  # WHAT ACTUAL EXPECTED: equal, ignoring case as Windows does for paths and keys
-    if [[ "${2,,}" == "${3,,}" ]]; then
-        echo "ok: $1"
-    else
-        echo "FAIL: $1: got '$2', expected '$3'"
-        failures=$((failures + 1))
-    fi
-}
-
 check_rc() {  # WHAT ACTUAL EXPECTED: an exit code
     check "$1 exit code" "$2" "$3"
-}
-
-finish() {  # the last line of a test script: the verdict
-    echo "$1: $failures failed"
-    [[ $failures -eq 0 ]]
 }
 
 # The registry views of the prefix, and the script host of 32-bit programs (a 32-bit prefix,
@@ -204,35 +189,6 @@ read_page() {
     sed 's/^/    /' "$out" >&2
     [[ $rc -eq 0 && "$(sed '/^$/d' "$out" | tail -n 1)" == "read page done" ]] || return 1
     [[ -z "$page" ]] || sed -n "s/^page $page: //p" "$out"
-}
-
-# Starts the run's simulator behind COM1, as the harness's set-up does for its own prefix.
-start_sim() {
-    rm -f "$SIM_IN" "$COM1_LINK"
-    mkfifo "$SIM_IN"
-    : >"$SIM_LOG"
-    "$ORVA_SIM" --link "$COM1_LINK" --log "$SIM_LOG" --version-line "$SIM_VERSION_LINE" \
-        <>"$SIM_IN" >"$SIM_OUT" 2>&1 &
-    echo $! >"$SIM_PID"
-    for _ in $(seq 50); do
-        [[ -L "$COM1_LINK" ]] && return 0
-        sim_running || fail "the simulator ended at once: $(cat "$SIM_OUT")"
-        sleep 0.1
-    done
-    fail "the simulator made no link at $COM1_LINK"
-}
-
-stop_sim() {
-    if [[ -f "$SIM_PID" ]]; then
-        local pid
-        pid=$(cat "$SIM_PID")
-        if kill -0 "$pid" 2>/dev/null; then
-            kill -TERM "$pid"
-            for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-        fi
-        rm -f "$SIM_PID"
-    fi
-    rm -f "$SIM_IN"
 }
 
 # Both controls registered, each in the view of its width from its own file.

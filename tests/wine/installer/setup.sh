@@ -7,20 +7,13 @@ require_installer_builds
 
 "$(dirname "$0")/cleanup.sh" >/dev/null 2>&1 || true
 : >"$WINE_LOG"
-rm -rf "$WINEPREFIX"
 echo "creating the 64-bit wine prefix $WINEPREFIX"
 # The 64-bit loader makes a prefix with both system32 (64-bit) and syswow64 (32-bit).
-"$WINE64" wineboot -i </dev/null >>"$WINE_LOG" 2>&1 || fail "wineboot -i failed (see $WINE_LOG)"
-"$WINE64" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f \
-    </dev/null >>"$WINE_LOG" 2>&1 || fail "could not select the null graphics driver"
-# Wine's mount manager reads the port when a session starts: written while none runs.
-"$WINE64" reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$COM1_LINK" /f \
-    </dev/null >>"$WINE_LOG" 2>&1 || fail "could not point COM1 at $COM1_LINK"
-wineserver -w
+make_prefix "$WINE64"
+point_ports "$WINE64" COM1 "$COM1_LINK"
 [[ -d "$WINEPREFIX/drive_c/windows/syswow64" ]] || fail "$WINEPREFIX has no syswow64: not a 64-bit prefix"
 
 start_sim
-echo "simulator: $(head -n 1 "$SIM_OUT")"
 # The script hosts of both widths run once before the record: on their first run they
 # register the type libraries of their own objects, which belong to the fresh prefix.
 for width in 64 32; do

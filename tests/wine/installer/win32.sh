@@ -17,14 +17,9 @@ DIR_LINUX="$WINEPREFIX/drive_c/Program Files/ORVA RFID"
 # This prefix's wineserver ends with the test; the fixture's stays.
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
-rm -rf "$WINEPREFIX"
 echo "creating the 32-bit wine prefix $WINEPREFIX"
-"$WINE32" wineboot -i </dev/null >>"$WINE_LOG" 2>&1 || fail "wineboot -i failed (see $WINE_LOG)"
-"$WINE32" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f \
-    </dev/null >>"$WINE_LOG" 2>&1 || fail "could not select the null graphics driver"
-"$WINE32" reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$COM1_LINK" /f \
-    </dev/null >>"$WINE_LOG" 2>&1 || fail "could not point COM1 at $COM1_LINK"
-wineserver -w
+make_prefix "$WINE32"
+point_ports "$WINE32" COM1 "$COM1_LINK"
 [[ ! -e "$WINEPREFIX/drive_c/windows/syswow64" ]] || fail "$WINEPREFIX is not a 32-bit prefix"
 read_page 32 || fail "the script host does not run as a 32-bit program"
 snapshot >"$BASELINE"
