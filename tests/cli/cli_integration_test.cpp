@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "control/error_codes.h"
 #include "simulator/reader_simulator.h"
 #include "tests/cli/flat_json.h"
+#include "tests/cli/lines.h"
 #include "tests/cli/tool_process.h"
 
 namespace orva::cli::testing {
@@ -28,13 +28,6 @@ const char kPassword0[] = "0000000000000000";  // the simulated tag's password 0
 constexpr int kExitUsage = 64;
 // Local time in ISO 8601 with milliseconds and the offset, as watch prints it.
 const char kIsoTime[] = R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)";
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
 
 // The failure line of the tool for a code, with the control's English message.
 std::string FailureLine(short code) {

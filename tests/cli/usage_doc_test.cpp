@@ -5,23 +5,17 @@
 
 #include <cerrno>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/cli/lines.h"
 #include "tools/orva-rfid/os_error_hint.h"
 
 namespace orva::cli {
 namespace {
 
+using testing::Lines;
 using usage::Document;
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
 
 Document Sample() {
     Document d;

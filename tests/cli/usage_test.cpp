@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/lines.h"
 #include "tests/support/child_process.h"
 
 namespace orva::cli::testing {
@@ -43,13 +44,6 @@ std::string ReadFile(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
 }
 
 // The terms of a section of --help ("options", "commands"): a term stands at the start of its

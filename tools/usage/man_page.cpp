@@ -18,39 +18,35 @@ bool StartsOption(const std::string& text, std::size_t i) {
            before == '"' || before == '\'' || before == '=';
 }
 
-// Text for roff: backslashes and option hyphens escaped, a line never starting a request.
-std::string Escape(const std::string& text) {
+// A line of roff text that starts with a dot or a quote would be a request: "\&" keeps it text.
+std::string NotARequest(std::string line) {
+    if (!line.empty() && (line[0] == '.' || line[0] == '\'')) line = "\\&" + line;
+    return line;
+}
+
+// Text for roff: backslashes escaped, and each hyphen a minus sign where it starts an option or
+// where `everyHyphen` says so.
+std::string EscapeHyphens(const std::string& text, bool everyHyphen) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\\') {
             out += "\\e";
-        } else if (c == '-' && StartsOption(text, i)) {
+        } else if (c == '-' && (everyHyphen || StartsOption(text, i))) {
             out += "\\-";
         } else {
             out += c;
         }
     }
-    if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out = "\\&" + out;
-    return out;
+    return NotARequest(out);
 }
+
+// Running text: only the hyphens of options are minus signs.
+std::string Escape(const std::string& text) { return EscapeHyphens(text, false); }
 
 // Text typed as it stands (a command line, a path, a name): every hyphen a minus sign, so that
 // it can be copied from the page.
-std::string EscapeLiteral(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\\') {
-            out += "\\e";
-        } else if (c == '-') {
-            out += "\\-";
-        } else {
-            out += c;
-        }
-    }
-    if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out = "\\&" + out;
-    return out;
-}
+std::string EscapeLiteral(const std::string& text) { return EscapeHyphens(text, true); }
 
 bool IsWordChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-';
@@ -92,8 +88,7 @@ std::string FormatTerm(const std::string& term, bool commandWordBold) {
         firstWord = false;
         i = end;
     }
-    if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out = "\\&" + out;
-    return out;
+    return NotARequest(out);
 }
 
 std::string Upper(const std::string& text) {

@@ -17,7 +17,7 @@ struct Entry {
 };
 
 struct ExitCode {
-    std::string code;  // "7", or a range such as "1-22" in the short form of --help
+    std::string code;  // "7"
     std::string meaning;
 };
 
