@@ -14,8 +14,9 @@
 # fails or ends early.
 #   scripts/soak.sh MINUTES
 # Environment: ORVA_NATIVE_BUILD (default build/native) and ORVA_WINDOWS_BUILD (build/windows)
-# are the build trees; ORVA_SOAK_DIR (default <native build>/soak) holds the prefix, the
-# simulators' files, the logs and summary.txt.
+# are the build trees; ORVA_WINDOWS64_BUILD (build/windows64) is the 64-bit control that the
+# harness registers beside the 32-bit one where there is one; ORVA_SOAK_DIR (default
+# <native build>/soak) holds the prefix, the simulators' files, the logs and summary.txt.
 #
 # The whole script is one block, read in full before it runs: an edit of this file during a long
 # soak does not change the commands under the running shell.

@@ -165,7 +165,7 @@ class ReaderSimulator {
     CommandFramer m_framer;
     std::string m_output;
     Clock::time_point m_pacedStart;
-    int64_t m_pacedSent = 0;  // bytes written since pacedStart_
+    int64_t m_pacedSent = 0;  // bytes written since m_pacedStart
     bool m_hangupPending = false;
     Clock::time_point m_hangupAt;
     Clock::time_point m_nextLineAt;
