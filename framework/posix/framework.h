@@ -4,7 +4,6 @@
 // a length prefix, widened from Windows-1252 exactly as code page 1252 does.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "framework/posix/types.h"

@@ -45,6 +45,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         COleControlModule* module = CurrentModule();
         return module != nullptr && module->InitInstance();
     }
-    if (reason == DLL_PROCESS_DETACH && CurrentModule() != nullptr) CurrentModule()->ExitInstance();
+    if (reason == DLL_PROCESS_DETACH) {
+        if (COleControlModule* module = CurrentModule()) module->ExitInstance();
+    }
     return TRUE;
 }

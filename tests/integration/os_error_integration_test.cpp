@@ -1,5 +1,6 @@
 // The operating system's reason that the POSIX platform keeps beside the control's code: what
-// each real failure of a port records, and that a port that opens forgets the last one.
+// each failed open of a port records, and that a port that opens forgets the last one. The
+// reason for a vanished device is checked with the hang-up (serial_integration_test.cpp).
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,18 +50,6 @@ TEST_F(OsErrorIntegrationTest, EachFailedOpenKeepsItsReasonAndDevice) {
     EXPECT_EQ(m_platform.LastOsError().code, 0);
     EXPECT_EQ(m_platform.LastOsError().device, "");
     std::remove(file);
-}
-
-TEST_F(OsErrorIntegrationTest, AVanishedDeviceIsAnInputOutputError) {
-    m_reader->SetFault(orva::sim::Fault::kHangup);
-    ASSERT_EQ(m_control.OpenPort(1), RFID_OK);
-    ASSERT_EQ(m_control.SendString("V\r\n"), RFID_OK);
-    char line[256];
-    EXPECT_EQ(m_control.ReadLine(line, 255), RFID_E_READ);
-    ASSERT_TRUE(m_control.PortLost());
-    const OsError reason = m_platform.LastOsError();
-    EXPECT_EQ(reason.code, EIO) << OsErrorText(reason.code);
-    EXPECT_EQ(reason.device, m_reader->DevicePath());
 }
 
 }  // namespace orva

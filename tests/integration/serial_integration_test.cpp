@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -74,6 +75,10 @@ TEST_F(SerialIntegrationTest, HangUpIsAFailedReadAtOnce) {
     EXPECT_EQ(m_control.ReadLine(line, 255), RFID_E_READ);
     EXPECT_TRUE(m_control.PortLost());
     EXPECT_TRUE(m_reader->HungUp());
+    // The system's reason: the device's input ended, an I/O error on its path.
+    const OsError reason = m_platform.LastOsError();
+    EXPECT_EQ(reason.code, EIO) << OsErrorText(reason.code);
+    EXPECT_EQ(reason.device, m_reader->DevicePath());
 }
 
 }  // namespace orva
