@@ -40,8 +40,7 @@ check_tool() {
 
 hex16='[0-9A-F]{16}'
 iso_time='[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}[+-][0-9]{2}:[0-9]{2}'
-# Data this run alone writes, so that a write that never reaches the tag cannot pass.
-data=$(printf '%04X%04X%04X%04X' $RANDOM $RANDOM $RANDOM $RANDOM)
+data=$(page_data)
 no_sim="orva-rfid: the built-in simulated reader needs a POSIX pseudo-terminal; start orva-rfid-sim on Linux, or give --port
 Try 'orva-rfid --help'."
 

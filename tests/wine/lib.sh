@@ -78,6 +78,12 @@ skip() {
     exit "$SKIP_CODE"
 }
 
+# Sixteen hex digits of page data that this run alone writes, so that a write that never reaches
+# the tag cannot pass.
+page_data() {
+    printf '%04X%04X%04X%04X' $RANDOM $RANDOM $RANDOM $RANDOM
+}
+
 # Windows form of a Linux path, through wine's Z: drive (the whole file system).
 winpath() {
     local p="$1"
@@ -162,6 +168,17 @@ point_ports() {  # LOADER PORT LINK [PORT LINK...]
     wineserver -w
 }
 
+# Waits until the simulator PID keeps its link LINK; fails when it ends first (with its
+# messages, the file OUT) or makes none.
+wait_for_link() {  # LINK PID OUT
+    for _ in $(seq 50); do
+        [[ -L "$1" ]] && return 0
+        kill -0 "$2" 2>/dev/null || fail "the simulator behind $1 ended at once: $(cat "$3")"
+        sleep 0.1
+    done
+    fail "the simulator made no link at $1"
+}
+
 # Starts the run's simulator behind COM1. Its control lines come from a fifo that it holds open
 # for reading and writing, so that the end of one writer never ends its input.
 start_sim() {
@@ -171,12 +188,7 @@ start_sim() {
     "$ORVA_SIM" --link "$COM1_LINK" --log "$SIM_LOG" --version-line "$SIM_VERSION_LINE" \
         <>"$SIM_IN" >"$SIM_OUT" 2>&1 &
     echo $! >"$SIM_PID"
-    for _ in $(seq 50); do
-        [[ -L "$COM1_LINK" ]] && break
-        sim_running || fail "the simulator ended at once: $(cat "$SIM_OUT")"
-        sleep 0.1
-    done
-    [[ -L "$COM1_LINK" ]] || fail "the simulator made no link at $COM1_LINK"
+    wait_for_link "$COM1_LINK" "$(cat "$SIM_PID")" "$SIM_OUT"
     echo "simulator: $(head -n 1 "$SIM_OUT")"
 }
 

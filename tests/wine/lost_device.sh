@@ -29,12 +29,7 @@ start_hangup_sim() {
     rm -f "$COM2_LINK" "$sim_log"
     "$ORVA_SIM" --link "$COM2_LINK" --log "$sim_log" --fault hangup </dev/null >"$sim_out" 2>&1 &
     hangup_pid=$!
-    for _ in $(seq 50); do
-        [[ -L "$COM2_LINK" ]] && return 0
-        kill -0 "$hangup_pid" 2>/dev/null || fail "the hangup simulator ended at once: $(cat "$sim_out")"
-        sleep 0.1
-    done
-    fail "the hangup simulator made no link at $COM2_LINK"
+    wait_for_link "$COM2_LINK" "$hangup_pid" "$sim_out"
 }
 
 # The time limits of ReadPageWait: 20 s, and none at all.

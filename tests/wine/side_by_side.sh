@@ -63,8 +63,8 @@ for reader in 32 64; do
 done
 
 # ---- one reader, both widths: what the one writes, the other reads ----
-data64=$(printf '%04X%04X%04X%04X' $RANDOM $RANDOM $RANDOM $RANDOM)
-data32=$(printf '%04X%04X%04X%04X' $RANDOM $RANDOM $RANDOM $RANDOM)
+data64=$(page_data)
+data32=$(page_data)
 check "64-bit script writes page 12" "$(step 64 /page:12 "/write:$data64")" \
     "$(host 64)"$'\n'"page 12 written"$'\n'"page 12: $data64"
 check "32-bit script reads page 12 after it" "$(step 32 /page:12)" "$(host 32)"$'\n'"page 12: $data64"

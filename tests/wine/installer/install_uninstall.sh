@@ -17,14 +17,7 @@ check_rc "silent installation" "$rc" 0
 # Windows line ends ----
 sed 's/$/\r/' "$ORVA_SOURCE_DIR/installer/README.txt" >"$ORVA_WINE_RUN/README.txt"
 # path in the prefix | the file it must be
-while IFS='|' read -r installed source; do
-    if cmp -s "$installed" "$source"; then
-        echo "ok: ${installed#"$WINEPREFIX/drive_c/"} is $source"
-    else
-        echo "FAIL: ${installed#"$WINEPREFIX/drive_c/"} is not $source"
-        failures=$((failures + 1))
-    fi
-done <<EOF
+check_same_files <<EOF
 $DIR32/ORVA_RFID.OCX|$OCX32
 $DIR64/ORVA_RFID.OCX|$OCX64
 $DIR64/orva-rfid.exe|$ORVA_WIN_BIN64/orva-rfid.exe

@@ -173,22 +173,29 @@ uninstall() {
 # [PAGE [DATA]] (with DATA, writes it to PAGE first). Prints the page's data; without PAGE it
 # only checks that the host runs with that width.
 read_page() {
-    local width="$1" page="${2:-}" data="${3:-}" out="$ORVA_WINE_RUN/read_page.$1.out" rc=0 arch
-    local script
-    script=$(winpath "$INSTALLER_TESTS/read_page.vbs")
+    local width="$1" page="${2:-}" data="${3:-}" out="$ORVA_WINE_RUN/read_page.$1.out" rc=0
+    local host=(x86 "$WINE32" "$HOST32_CSCRIPT")  # the architecture the script expects, its host
+    [[ "$width" != 64 ]] || host=(AMD64 "$WINE64" "$CSCRIPT_64")
     printf 'tag on\nfault none\n' >"$SIM_IN"
-    if [[ "$width" == 64 ]]; then
-        arch=AMD64
-        run_wine "$out" "$WINE64" "$CSCRIPT_64" //nologo "$script" \
-            "$arch" $page $data || rc=$?
-    else
-        arch=x86
-        run_wine "$out" "$WINE32" "$HOST32_CSCRIPT" //nologo "$script" \
-            "$arch" $page $data || rc=$?
-    fi
+    run_wine "$out" "${host[1]}" "${host[2]}" //nologo "$(winpath "$INSTALLER_TESTS/read_page.vbs")" \
+        "${host[0]}" $page $data || rc=$?
     sed 's/^/    /' "$out" >&2
     [[ $rc -eq 0 && "$(sed '/^$/d' "$out" | tail -n 1)" == "read page done" ]] || return 1
     [[ -z "$page" ]] || sed -n "s/^page $page: //p" "$out"
+}
+
+# Whether each installed file is the file of the build it must be, from lines
+# "INSTALLED|SOURCE" on standard input.
+check_same_files() {
+    local installed source
+    while IFS='|' read -r installed source; do
+        if cmp -s "$installed" "$source"; then
+            echo "ok: ${installed#"$WINEPREFIX/drive_c/"} is $source"
+        else
+            echo "FAIL: ${installed#"$WINEPREFIX/drive_c/"} is not $source"
+            failures=$((failures + 1))
+        fi
+    done
 }
 
 # Both controls registered, each in the view of its width from its own file.
@@ -203,7 +210,7 @@ check_registered() {
 # A script of each width reads, through its own control, what the other one wrote.
 check_scripts_read() {
     local data
-    data=$(printf '%04X%04X%04X%04X' $RANDOM $RANDOM $RANDOM $RANDOM)
+    data=$(page_data)
     check "64-bit cscript writes and reads page 3" "$(read_page 64 3 "$data" || echo '<failed>')" "$data"
     check "32-bit cscript reads page 3" "$(read_page 32 3 || echo '<failed>')" "$data"
 }

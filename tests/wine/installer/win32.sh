@@ -29,14 +29,7 @@ install || rc=$?
 check_rc "silent installation" "$rc" 0
 check "installed files" "$(cd "$DIR_LINUX" && find . -maxdepth 1 | sort | tr '\n' ' ')" \
     ". ./ORVA_RFID.OCX ./README.txt ./orva-rfid.exe ./samples ./uninstall.exe "
-while IFS='|' read -r installed source; do
-    if cmp -s "$installed" "$source"; then
-        echo "ok: $(basename "$installed") is $source"
-    else
-        echo "FAIL: $(basename "$installed") is not $source"
-        failures=$((failures + 1))
-    fi
-done <<FILES
+check_same_files <<FILES
 $DIR_LINUX/ORVA_RFID.OCX|$OCX32
 $DIR_LINUX/orva-rfid.exe|$ORVA_WIN_BIN32/orva-rfid.exe
 FILES
@@ -46,7 +39,7 @@ check "the control registered from its file" \
     "$DIR\\ORVA_RFID.OCX"
 check "uninstall entry InstallLocation" \
     "$(reg_value 32 "$UNINSTALL_KEY" InstallLocation || echo '<missing>')" "$DIR"
-data=$(printf '%04X%04X%04X%04X' $RANDOM $RANDOM $RANDOM $RANDOM)
+data=$(page_data)
 check "cscript writes and reads page 3" "$(read_page 32 3 "$data" || echo '<failed>')" "$data"
 
 rc=0
