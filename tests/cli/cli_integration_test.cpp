@@ -241,7 +241,9 @@ TEST_F(CliTest, WaitingIsShownOnATerminal) {
         reader->ClearReceivedCommands();
         ToolProcess tool(On(args), "", ToolProcess::Terminal::kStderr);
         if (args[0] == "watch") {
-            ASSERT_TRUE(reader->WaitForCommands(2, 5000));
+            // The status line comes after InitReader's commands; interrupting before it is shown
+            // would end the watch without one.
+            ASSERT_TRUE(tool.WaitForError("\r" + shown, 5000));
             tool.Signal(SIGINT);
         }
         const auto result = tool.Finish();
