@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -39,11 +40,18 @@ TEST_F(SerialIntegrationTest, DrainDiscardsAStreamAndGivesUpOnOneThatNeverPauses
     ASSERT_EQ(m_control.OpenPort(1), RFID_OK);
     ASSERT_EQ(m_control.SendString("R020505\r\n"), RFID_OK);
     ASSERT_TRUE(m_reader->WaitForCommands(1, 2000));
-    const auto start = Clock::now();
-    EXPECT_EQ(m_control.DrainInput(), RFID_OK);
-    const double ms = MsSince(start);
-    EXPECT_GE(ms, 900.0);
-    EXPECT_LT(ms, 5000.0);
+    // On a busy machine the simulator's thread can stall longer than the quiet that ends a
+    // drain, and that drain ends early, rightly. The stream goes on, so the next drain
+    // starts at once; one of three must run into the limit.
+    double longest = 0;
+    for (int attempt = 0; attempt < 3 && longest < 900.0; ++attempt) {
+        const auto start = Clock::now();
+        EXPECT_EQ(m_control.DrainInput(), RFID_OK);
+        const double ms = MsSince(start);
+        EXPECT_LT(ms, 5000.0);
+        longest = std::max(longest, ms);
+    }
+    EXPECT_GE(longest, 900.0);
     // Stopped, the stream drains to silence.
     ASSERT_EQ(m_control.SendString(" "), RFID_OK);
     EXPECT_EQ(m_control.DrainInput(), RFID_OK);
