@@ -90,6 +90,16 @@ winpath() {
     printf 'Z:%s' "${p//\//\\}"
 }
 
+# A test script of scripts/ as cscript runs it, with checks.vbs (the helpers the test scripts
+# share) in front of it, in the run's directory; prints its Windows path. A failure line of
+# cscript counts the lines of this file.
+test_script() {  # SCRIPT
+    local script
+    script="$ORVA_WINE_RUN/$(basename "$1")"
+    cat "$(dirname "${BASH_SOURCE[0]}")/scripts/checks.vbs" "$1" >"$script"
+    winpath "$script"
+}
+
 # The OCX marks the Windows build: without it every wine test is skipped, not failed.
 require_ocx() {
     if [[ "$ORVA_WIDTH" == 64 ]]; then

@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 require_ocx
 require_sim
 
-script="$(dirname "$0")/scripts/lost_device.vbs"
+script=$(test_script "$(dirname "$0")/scripts/lost_device.vbs")
 sim_out="$ORVA_WINE_RUN/lost_device.sim.out"
 sim_log="$ORVA_WINE_RUN/lost_device.sim.log"
 out="$ORVA_WINE_RUN/lost_device.$ORVA_WIDTH.out"
@@ -37,7 +37,7 @@ for limit in 20 0; do
     start_hangup_sim
     rc=0
     echo "--- $(date +%T) ($ORVA_WIDTH-bit) lost_device.vbs /timeout:$limit" >>"$WINE_LOG"
-    timeout -k 5 "$call_limit" "$WINE_LOADER" "$CSCRIPT" //nologo "$(winpath "$script")" /port:2 \
+    timeout -k 5 "$call_limit" "$WINE_LOADER" "$CSCRIPT" //nologo "$script" /port:2 \
         "/timeout:$limit" </dev/null >"$out" 2>>"$WINE_LOG" || rc=$?
     tr -d '\r' <"$out"
     [[ $rc -ne 124 && $rc -ne 137 ]] ||

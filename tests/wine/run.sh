@@ -2,6 +2,8 @@
 # Runs one Windows test program or script under the harness's wine session:
 #   run.sh exe PROGRAM.exe MARKER [ARGS...]   a program of the Windows build's bin directory
 #   run.sh vbs SCRIPT.vbs MARKER [ARGS...]    a script, through cscript
+#   run.sh test-vbs SCRIPT.vbs MARKER [ARGS...] a test script of scripts/, with the helpers of
+#                                             scripts/checks.vbs in front of it
 # Programs come from the build of the test's width (ORVA_WIDTH), scripts run through the cscript
 # of that width: C:\windows\system32\cscript.exe (64-bit) or C:\windows\syswow64\cscript.exe.
 #   run.sh tool PROGRAM.exe MARKER [ARGS...]  like exe, for checks of the harness without the OCX
@@ -21,9 +23,11 @@ case "$kind" in
         require_win_program "$target"
         command=("$ORVA_WIN_BIN/$target" "$@")
         ;;
-    vbs)
+    vbs | test-vbs)
         [[ -f "$target" ]] || fail "no script $target"
-        command=("$CSCRIPT" //nologo "$(winpath "$target")" "$@" "${sim_args[@]}")
+        script=$(winpath "$target")
+        [[ "$kind" == vbs ]] || script=$(test_script "$target")
+        command=("$CSCRIPT" //nologo "$script" "$@" "${sim_args[@]}")
         ;;
     *) fail "unknown kind $kind" ;;
 esac

@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib.sh"
 require_sim
 printf 'tag on\nfault none\n' >"$SIM_IN"
 
-script="$(dirname "$0")/scripts/side_by_side.vbs"
+script=$(test_script "$(dirname "$0")/scripts/side_by_side.vbs")
 control="HKCR\\CLSID\\$(known ORVA_RFID_CLSID_CONTROL)"
 page_class="HKCR\\CLSID\\$(known ORVA_RFID_CLSID_PROPPAGE)"
 [[ "$control" != 'HKCR\CLSID\' ]] || fail "no control CLSID in $GUIDS_H"
@@ -40,7 +40,7 @@ step() {  # WIDTH ARGS...
     local width="$1" out="$ORVA_WINE_RUN/side_by_side.$1.out" rc=0
     shift
     echo "--- $(date +%T) $width-bit side_by_side.vbs $*" >>"$WINE_LOG"
-    "$(loader_of "$width")" "$(cscript_of "$width")" //nologo "$(winpath "$script")" "$@" \
+    "$(loader_of "$width")" "$(cscript_of "$width")" //nologo "$script" "$@" \
         </dev/null >"$out" 2>>"$WINE_LOG" || rc=$?
     tr -d '\r' <"$out" | sed '/^$/d' >"$out.txt"
     sed 's/^/    /' "$out.txt" >&2

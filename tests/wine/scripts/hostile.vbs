@@ -11,63 +11,16 @@
 ' Ends with a summary, the marker line "hostile arguments done" and exits with the number of
 ' failures. Without the marker the harness fails the run: cscript exits 0 in silence when a
 ' script stops on an error, and prints nothing when it crashes.
-Option Explicit
-On Error Resume Next
+' The harness puts checks.vbs (Check, Show, IsHexData, ...) in front of it.
 
 Const PORT = 1
 Const PW0 = "0000000000000000"  ' password 0 of the simulated tag
 Const KEEP = "keep"
 
-Dim failures, checks, raised, returned, trace, i
-failures = 0
-trace = False
-For i = 0 To WScript.Arguments.Count - 1
-    If LCase(WScript.Arguments(i)) = "/trace" Then trace = True
-Next
-checks = 0
+Dim raised, returned, trace, i
+trace = HasSwitch("trace")
 raised = 0
 returned = 0
-
-Sub Fail(text)
-    failures = failures + 1
-    WScript.Echo "FAIL: " & text
-End Sub
-
-Function Show(x)
-    If IsObject(x) Then
-        Show = "an object"
-    ElseIf IsArray(x) Then
-        Show = "an array"
-    ElseIf VarType(x) = vbString Then
-        If Len(x) > 40 Then Show = """" & Left(x, 40) & "..."" (" & Len(x) & " characters)" _
-        Else Show = """" & Replace(x, Chr(0), "<NUL>") & """"
-    Else
-        Show = CStr(x) & " (" & TypeName(x) & ")"
-    End If
-End Function
-
-Function IsHexData(s)
-    Dim i
-    IsHexData = (VarType(s) = vbString And Len(s) = 16)
-    If IsHexData Then
-        For i = 1 To 16
-            If InStr("0123456789ABCDEFabcdef", Mid(s, i, 1)) = 0 Then IsHexData = False
-        Next
-    End If
-End Function
-
-' A plain call that must succeed: no error, and `actual` equal to `expected`.
-Sub Check(what, actual, expected)
-    checks = checks + 1
-    If Err.Number <> 0 Then
-        Fail what & ": the call raised error 0x" & Hex(Err.Number) & " " & Err.Description
-        Err.Clear
-    ElseIf VarType(actual) <> VarType(expected) Then
-        Fail what & ": got " & Show(actual) & ", expected " & Show(expected)
-    ElseIf actual <> expected Then
-        Fail what & ": got " & Show(actual) & ", expected " & Show(expected)
-    End If
-End Sub
 
 ' Whether r is a result of the method's kind: "code" (an Integer 0..22), "bool", "none".
 Function IsResult(kind, r)
@@ -300,6 +253,4 @@ Set ctl = CreateObject("ORVARFID.ORVARFIDCtrl.1")
 PlainCalls "a new control"
 Set ctl = Nothing
 
-WScript.Echo checks & " checks, " & failures & " failed"
-WScript.Echo "hostile arguments done"
-WScript.Quit failures
+Finish "hostile arguments done"

@@ -3,35 +3,11 @@
 '   /page:<n> [/write:<16 hex digits>]   writes the page (when asked) and reads it back
 '   /absent                              expects no control registered for this width
 ' Ends with the marker line "side by side done" and exits with the number of failures.
-Option Explicit
-On Error Resume Next
+' The harness puts checks.vbs (Fail, ArgValue, HasSwitch, ...) in front of it.
 
 Const PORT = 1
 
-Dim failures, rfid, rc, page, data, got, msg
-failures = 0
-
-Function ArgValue(name)
-    Dim i, a
-    ArgValue = ""
-    For i = 0 To WScript.Arguments.Count - 1
-        a = WScript.Arguments(i)
-        If LCase(Left(a, Len(name) + 2)) = "/" & name & ":" Then ArgValue = Mid(a, Len(name) + 3)
-    Next
-End Function
-
-Function HasSwitch(name)
-    Dim i
-    HasSwitch = False
-    For i = 0 To WScript.Arguments.Count - 1
-        If LCase(WScript.Arguments(i)) = "/" & name Then HasSwitch = True
-    Next
-End Function
-
-Sub Fail(text)
-    failures = failures + 1
-    WScript.Echo "FAIL: " & text
-End Sub
+Dim rfid, rc, page, data, got, msg
 
 ' AMD64 in a 64-bit script host, x86 in a 32-bit one.
 WScript.Echo "script host: " & _

@@ -9,8 +9,7 @@
 ' Each Check counts; a failed one prints a FAIL line. The script ends with a summary, the
 ' marker line "vbscript suite done" and exits with the number of failures. Without the marker
 ' the harness fails the run: cscript exits 0 in silence when a script stops on an error.
-Option Explicit
-On Error Resume Next  ' every call is followed by a Check, which reports an error it raised
+' The harness puts checks.vbs (Check, CheckTrue, Show, ArgValue, ...) in front of it.
 
 Const PORT = 1         ' COM1: the simulator
 Const NO_PORT = 9      ' COM9: no such port in the test prefix
@@ -18,9 +17,7 @@ Const PW0 = "0000000000000000"  ' the simulated tag's passwords 0 and 1
 Const PW1 = "FFFFFFFFFFFFFFFF"
 Const KEEP = "keep"    ' what a failed call must leave in its string arguments
 
-Dim failures, checks, fso, simIn, simOut, simLog, readerState
-failures = 0
-checks = 0
+Dim fso, simIn, simOut, simLog, readerState
 Set fso = CreateObject("Scripting.FileSystemObject")
 simIn = ArgValue("simin")
 simOut = ArgValue("simout")
@@ -52,51 +49,6 @@ GerMsg = Array("OK", "Parameter der seriellen Schnittstelle konnten nicht gesetz
     "Daten gelesen aber angegebene Zeitspanne noch nicht vergangen")
 
 ' ---- helpers ----
-Function ArgValue(name)
-    Dim i, a
-    ArgValue = ""
-    For i = 0 To WScript.Arguments.Count - 1
-        a = WScript.Arguments(i)
-        If LCase(Left(a, Len(name) + 2)) = "/" & name & ":" Then ArgValue = Mid(a, Len(name) + 3)
-    Next
-End Function
-
-Sub Fail(text)
-    failures = failures + 1
-    WScript.Echo "FAIL: " & text
-End Sub
-
-Function Show(x)
-    If VarType(x) = vbString Then Show = """" & x & """" Else Show = CStr(x) & " (" & TypeName(x) & ")"
-End Function
-
-' Compares type and value: a method result must be an Integer (VT_I2) or a Boolean (VT_BOOL).
-Sub Check(what, actual, expected)
-    checks = checks + 1
-    If Err.Number <> 0 Then
-        Fail what & ": the call raised error 0x" & Hex(Err.Number) & " " & Err.Description
-        Err.Clear
-    ElseIf VarType(actual) <> VarType(expected) Then
-        Fail what & ": got " & Show(actual) & ", expected " & Show(expected)
-    ElseIf actual <> expected Then
-        Fail what & ": got " & Show(actual) & ", expected " & Show(expected)
-    End If
-End Sub
-
-Sub CheckTrue(what, condition)
-    Check what, CBool(condition), True
-End Sub
-
-Function IsHexData(s)
-    Dim i
-    IsHexData = (VarType(s) = vbString And Len(s) = 16)
-    If IsHexData Then
-        For i = 1 To 16
-            If InStr("0123456789ABCDEFabcdef", Mid(s, i, 1)) = 0 Then IsHexData = False
-        Next
-    End If
-End Function
-
 ' The last error as both message methods describe it must be the text of `code`. The string
 ' passed in holds a longer text: the message replaces it whole.
 Sub CheckMessages(what, code)
@@ -534,6 +486,4 @@ ContinuousReading  ' last: it swaps the simulated tag
 Set ctl = Nothing
 Check "releasing the control", True, True
 
-WScript.Echo checks & " checks, " & failures & " failed"
-WScript.Echo "vbscript suite done"
-WScript.Quit failures
+Finish "vbscript suite done"
