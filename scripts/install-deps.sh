@@ -6,6 +6,9 @@ set -euo pipefail
 native_pkgs=(cmake g++ make pkg-config clang-format libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
              g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686 xvfb xauth file
              dpkg-dev man-db)
+# ps (procps): the wine tests' set-up finds the ctest run it belongs to. python3: the pictures of
+# tests/wine/container/screenshot.sh. Neither comes with a minimal Debian 12.
+native_pkgs+=(procps python3)
 # makensis builds the Windows installer.
 native_pkgs+=(nsis)
 # The 64-bit control: its cross compiler, and the 64-bit wine that runs its tests beside wine32.

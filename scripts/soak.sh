@@ -66,7 +66,7 @@ mkdir -p "$wdir"
 # soak runs the 32-bit control of the windows preset; the harness registers a 64-bit build
 # (ORVA_WINDOWS64_BUILD, default build/windows64) beside it where there is one.
 export ORVA_WINE_RUN=$work/wine-run ORVA_SIM=$sim WINEPREFIX=$work/wineprefix
-export ORVA_WIN_BIN=$windows/bin ORVA_WIN_BIN32=$windows/bin
+export ORVA_WIN_BIN32=$windows/bin
 ORVA_WIN_BIN64=$(absolute "${ORVA_WINDOWS64_BUILD:-build/windows64}")/bin
 export ORVA_WIN_BIN64
 harness=$root/tests/wine
@@ -118,7 +118,7 @@ find_wineserver() {
 }
 
 deliveries() { wc -l <"$wdir/watch.out"; }
-# The script's output, where run.sh puts it (soak.vbs.out, or with the width soak.vbs.32.out).
+# The script's output, where run.sh puts it (soak.vbs.32.out: the harness's width is 32 by default).
 wine_output() { cat "$ORVA_WINE_RUN"/soak.vbs*.out 2>/dev/null | tr -d '\r'; }
 # The latest "rounds N failures F" line of the wine loop: "N F".
 wine_rounds() { wine_output | awk '/^rounds / {n = $2; f = $4} END {print n + 0, f + 0}'; }

@@ -356,7 +356,7 @@ int CopiesInMemory(std::string* where) {
             const SIZE_T want =
                 info.RegionSize - offset < kChunk ? info.RegionSize - offset : kChunk;
             if (!ReadProcessMemory(GetCurrentProcess(), base + offset, buffer, want, &got)) break;
-            for (SIZE_T i = 0; i + 2 * kHalf <= got; ++i) {
+            for (SIZE_T i = 0; i + kHalf <= got; ++i) {
                 for (unsigned first : {0u, kHalf}) {
                     for (unsigned stride : {1u, 2u}) {
                         if (i + stride * kHalf > got || !HalfAt(buffer + i, first, stride))

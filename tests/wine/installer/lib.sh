@@ -125,25 +125,33 @@ snapshot() {
     (cd "$WINEPREFIX/drive_c" && find 'Program Files'* | sort)
 }
 
-# Whether the prefix holds exactly what the fresh one held: check_clean WHAT.
-check_clean() {
+# Whether the prefix holds exactly what the record RECORD (a snapshot; the fresh prefix's by
+# default) holds: same_as_record [RECORD]. When not, the lines that differ are in $differences
+# (+ left behind, - gone).
+same_as_record() {
     local now="$ORVA_WINE_RUN/snapshot"
     snapshot >"$now"
-    if diff -u "$BASELINE" "$now" >"$now.diff"; then
+    differences=""
+    diff -u "${1:-$BASELINE}" "$now" >"$now.diff" && return 0
+    differences=$(grep '^[-+][^-+]' "$now.diff" || true)
+    return 1
+}
+
+# Whether the prefix holds exactly what RECORD (the fresh prefix's by default) holds:
+# check_clean WHAT [RECORD].
+check_clean() {
+    if same_as_record "${2:-}"; then
         echo "ok: $1"
     else
         echo "FAIL: $1; left behind or gone (+/-):"
-        grep '^[-+][^-+]' "$now.diff" || true
+        [[ -z "$differences" ]] || echo "$differences"
         failures=$((failures + 1))
     fi
 }
 
 # The prefix is clean before a test starts; a test that fails may leave it otherwise.
 require_clean() {
-    local now="$ORVA_WINE_RUN/snapshot"
-    snapshot >"$now"
-    diff -u "$BASELINE" "$now" >"$now.diff" ||
-        fail "the prefix is not as fresh (an earlier test left this):$(grep '^[-+][^-+]' "$now.diff")"
+    same_as_record || fail "the prefix is not as fresh (an earlier test left this):$differences"
 }
 
 # Runs an installer silently and waits for everything it started: install [SETUP.exe]. Returns

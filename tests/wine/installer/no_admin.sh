@@ -33,12 +33,7 @@ snapshot >"$installed"
 read -ra in_place <<<"_?=$DIR64_WIN"
 check_rc "the uninstaller without administrator rights" \
     "$(run_limited "$DIR64_WIN\\uninstall.exe" /S "${in_place[@]}")" "$not_admin"
-if snapshot | diff -u "$installed" - >/dev/null; then
-    echo "ok: the uninstaller without administrator rights removes nothing"
-else
-    echo "FAIL: the uninstaller without administrator rights changed the installation"
-    failures=$((failures + 1))
-fi
+check_clean "the uninstaller without administrator rights changes nothing" "$installed"
 check_registered
 
 rc=0
