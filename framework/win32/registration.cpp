@@ -18,6 +18,9 @@ class RegistryKey {
         return RegCreateKeyExW(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
                                nullptr, &m_key, nullptr) == ERROR_SUCCESS;
     }
+    bool Open(HKEY parent, const std::wstring& path, REGSAM access) {
+        return RegOpenKeyExW(parent, path.c_str(), 0, access, &m_key) == ERROR_SUCCESS;
+    }
     // name nullptr: the key's default value.
     bool SetString(const wchar_t* name, const std::wstring& value) {
         const DWORD bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
@@ -97,12 +100,8 @@ constexpr REGSAM kOtherView = kModuleIs64Bit ? KEY_WOW64_32KEY : KEY_WOW64_64KEY
 // Whether CLSID\{clsid} has an in-process server in the other width's view: then the control of
 // the other width is registered and still needs the keys that both views share.
 bool RegisteredInOtherView(const std::wstring& classKey) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, (classKey + L"\\InprocServer32").c_str(), 0,
-                      KEY_READ | kOtherView, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
+    RegistryKey key;
+    return key.Open(HKEY_CLASSES_ROOT, classKey + L"\\InprocServer32", KEY_READ | kOtherView);
 }
 
 // Deletes parent\path and every key below it; absent keys count as deleted.
