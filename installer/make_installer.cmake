@@ -21,7 +21,7 @@ foreach(file OCX32 TOOL32 OCX64 TOOL64)
   endif()
 endforeach()
 
-# In NSIS text a $ starts a variable; in a Windows path the separator is a backslash.
+# In NSIS text a $ starts a variable: "$$" is a dollar sign.
 function(nsis_text out text)
   string(REPLACE "$" "$$" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)

@@ -87,11 +87,14 @@ usage::Document MakeUsage() {
         "about it. On Linux the serial devices belong to the group dialout: a user who is not "
         "in it gets \"Permission denied\".",
     };
+    // The numbers from the codes themselves, as in the manual page's list (ExitCodes).
+    const auto n = [](int code) { return std::to_string(code); };
     d.exitSummary =
-        "the reader control's result code (0 success, 1 to 22 failures, e.g. 7 no tag, 11 "
-        "invalid page, 14 time-out); 64 for a usage error; 10 when scan finds no reader or the "
-        "simulated reader cannot start; 130 when the password prompt or read --wait is "
-        "interrupted.";
+        "the reader control's result code (0 success, 1 to " + n(kRfidLastCode) +
+        " failures, e.g. " + n(RFID_E_NOTAG) + " no tag, " + n(RFID_E_PAGE) + " invalid page, " +
+        n(RFID_E_TIMEOUT) + " time-out); " + n(kExitUsage) + " for a usage error; " +
+        n(RFID_E_PORTOPEN) + " when scan finds no reader or the simulated reader cannot start; " +
+        n(kExitInterrupted) + " when the password prompt or read --wait is interrupted.";
     d.exitCodes = ExitCodes();
     d.examples = {
         {"orva-rfid --sim version",
