@@ -400,6 +400,9 @@ TEST_F(CliTest, WatchEndsWhenTheDeviceVanishes) {
 TEST_F(CliTest, ResetSendsTheResetCommand) {
     const auto result = Run({"reset"});
     EXPECT_EQ(result.status, 0) << result.err;
+    // Reset ends without the answer when it is late; a busy simulator may not have read the
+    // command yet.
+    ASSERT_TRUE(reader->WaitForCommands(1, 2000));
     EXPECT_TRUE(Contains(reader->ReceivedCommands(), "Z\r\n"));
 }
 

@@ -97,37 +97,8 @@ TEST(SerialDevicesTest, ListsEachDeviceOnceInPatternOrder) {
     std::filesystem::remove_all(base);
 }
 
-TEST(PasswordTest, TakesOnlyTheFirstLineOfAPipe) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"0123456789abcdef\nnext line\n", "0123456789abcdef"},
-        {"0123456789ABCDEF\r\nnext line\n", "0123456789ABCDEF"},
-        {"no line end", "no line end"},
-        {"", ""},
-        {std::string(SecretBuffer::kLongestLine, 'A') + "\r\nnext line\n",
-         std::string(SecretBuffer::kLongestLine, 'A')},
-    };
-    for (const auto& [input, password] : cases) {
-        SCOPED_TRACE(input);
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        ASSERT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-        close(fds[1]);
-        SecretBuffer secret;
-        EXPECT_EQ(ReadPassword(fds[0], stderr, 0, &secret), PasswordStatus::kRead);
-        EXPECT_EQ(std::string(secret.c_str()), password);
-        // Nothing after the first line was consumed.
-        char rest[32] = {};
-        const ssize_t n = read(fds[0], rest, sizeof rest - 1);
-        const bool hadMore = input.find("next line") != std::string::npos;
-        EXPECT_EQ(std::string(rest, n > 0 ? n : 0), hadMore ? "next line\n" : "");
-        close(fds[0]);
-        secret.Wipe();
-        EXPECT_STREQ(secret.c_str(), "");
-    }
-}
-
-// A pipe holding `input`, its writing end left open unless `close` (so that a reader that waits
-// for more would wait for ever).
+// A pipe holding `input`, its writing end left open unless `closeWriter` (so that a reader that
+// waits for more would wait for ever).
 struct Pipe {
     Pipe(const std::string& input, bool closeWriter) {
         if (pipe(fds) != 0) return;
@@ -145,6 +116,32 @@ struct Pipe {
     int fds[2] = {-1, -1};
     bool ok = false;
 };
+
+TEST(PasswordTest, TakesOnlyTheFirstLineOfAPipe) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"0123456789abcdef\nnext line\n", "0123456789abcdef"},
+        {"0123456789ABCDEF\r\nnext line\n", "0123456789ABCDEF"},
+        {"no line end", "no line end"},
+        {"", ""},
+        {std::string(SecretBuffer::kLongestLine, 'A') + "\r\nnext line\n",
+         std::string(SecretBuffer::kLongestLine, 'A')},
+    };
+    for (const auto& [input, password] : cases) {
+        SCOPED_TRACE(input);
+        Pipe in(input, true);
+        ASSERT_TRUE(in.ok);
+        SecretBuffer secret;
+        EXPECT_EQ(ReadPassword(in.fds[0], stderr, 0, &secret), PasswordStatus::kRead);
+        EXPECT_EQ(std::string(secret.c_str()), password);
+        // Nothing after the first line was consumed.
+        char rest[32] = {};
+        const ssize_t n = read(in.fds[0], rest, sizeof rest - 1);
+        const bool hadMore = input.find("next line") != std::string::npos;
+        EXPECT_EQ(std::string(rest, n > 0 ? n : 0), hadMore ? "next line\n" : "");
+        secret.Wipe();
+        EXPECT_STREQ(secret.c_str(), "");
+    }
+}
 
 TEST(PasswordTest, ALineLongerThanTheBufferIsRefusedAtItsFirstByteTooMany) {
     const std::string longest(SecretBuffer::kLongestLine, 'A');
