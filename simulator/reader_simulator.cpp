@@ -22,6 +22,17 @@ constexpr std::chrono::nanoseconds kByteTime(1'000'000'000LL * 10 / 9600);
 // the host has read it and is waiting for the rest when the hangup comes.
 constexpr std::chrono::milliseconds kHangupDelay(50);
 
+std::int64_t MicrosecondsOf(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+}
+
+// Raises *longest to value (written by the reader's thread, read by the test's).
+void KeepLongest(std::atomic<std::int64_t>* longest, std::int64_t value) {
+    std::int64_t seen = longest->load();
+    while (value > seen && !longest->compare_exchange_weak(seen, value)) {
+    }
+}
+
 std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 void CloseFd(int* fd) {
@@ -239,6 +250,15 @@ bool ReaderSimulator::WaitForHostOpenCount(int count, int timeoutMs) const {
                               [&] { return m_hostOpens == count; });
 }
 
+std::chrono::microseconds ReaderSimulator::LongestPauseBetweenWrites() const {
+    std::int64_t longest = m_longestPauseUs.load();
+    const std::int64_t last = m_lastWriteUs.load();
+    if (last != 0) longest = std::max(longest, MicrosecondsOf(Clock::now()) - last);
+    return std::chrono::microseconds(longest);
+}
+
+void ReaderSimulator::ResetLongestPause() { m_longestPauseUs = 0; }
+
 bool ReaderSimulator::HungUp() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_hungUp;
@@ -405,6 +425,9 @@ void ReaderSimulator::WriteOutput(Clock::time_point now) {
     }
     const ssize_t n = write(m_master, m_output.data(), allowed);
     if (n <= 0) return;
+    const std::int64_t nowUs = MicrosecondsOf(now);
+    const std::int64_t last = m_lastWriteUs.exchange(nowUs);
+    if (last != 0) KeepLongest(&m_longestPauseUs, nowUs - last);
     m_output.erase(0, static_cast<size_t>(n));
     m_pacedSent += n;
 }

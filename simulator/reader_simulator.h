@@ -121,6 +121,12 @@ class ReaderSimulator {
     // True once Fault::kHangup has closed the device.
     bool HungUp() const;
 
+    // The longest time between two writes to the host's line since the last reset (or the
+    // start), the time since the last write included: a stream that stalls, as the reader's
+    // thread may on a busy machine, shows here.
+    std::chrono::microseconds LongestPauseBetweenWrites() const;
+    void ResetLongestPause();
+
   private:
     using Clock = std::chrono::steady_clock;
 
@@ -169,6 +175,11 @@ class ReaderSimulator {
     bool m_hangupPending = false;
     Clock::time_point m_hangupAt;
     Clock::time_point m_nextLineAt;
+
+    // Microseconds of the steady clock: the last write to the host's line (0: none yet), and
+    // the longest pause between two writes.
+    std::atomic<std::int64_t> m_lastWriteUs{0};
+    std::atomic<std::int64_t> m_longestPauseUs{0};
 };
 
 }  // namespace orva::sim

@@ -1,8 +1,8 @@
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 
+#include "serial/timing.h"
 #include "tests/integration/simulated_reader.h"
 
 namespace orva {
@@ -40,23 +40,29 @@ TEST_F(SerialIntegrationTest, DrainDiscardsAStreamAndGivesUpOnOneThatNeverPauses
     ASSERT_EQ(m_control.OpenPort(1), RFID_OK);
     ASSERT_EQ(m_control.SendString("R020505\r\n"), RFID_OK);
     ASSERT_TRUE(m_reader->WaitForCommands(1, 2000));
-    // On a busy machine the simulator's thread can stall longer than the quiet that ends a
-    // drain, and that drain ends early, rightly. The stream goes on, so the next drain
-    // starts at once; one of three must run into the limit.
-    double longest = 0;
-    for (int attempt = 0; attempt < 3 && longest < 900.0; ++attempt) {
+    // A drain ends before its limit only where the stream itself paused for the drain's
+    // quiet, as the simulator's thread may on a busy machine; the stream goes on, and the next
+    // drain starts at once.
+    bool limitReached = false;
+    for (int attempt = 0; attempt < 5 && !limitReached; ++attempt) {
+        m_reader->ResetLongestPause();
         const auto start = Clock::now();
         EXPECT_EQ(m_control.DrainInput(), RFID_OK);
         const double ms = MsSince(start);
         EXPECT_LT(ms, 5000.0);
-        longest = std::max(longest, ms);
+        limitReached = ms >= kDrainLimitMs - 100;
+        if (!limitReached) {
+            EXPECT_GE(m_reader->LongestPauseBetweenWrites(),
+                      std::chrono::milliseconds(kDrainReadTimeoutMs - 2))
+                << "a drain ended after " << ms << " ms on a stream that did not pause";
+        }
     }
-    EXPECT_GE(longest, 900.0);
     // Stopped, the stream drains to silence.
     ASSERT_EQ(m_control.SendString(" "), RFID_OK);
     EXPECT_EQ(m_control.DrainInput(), RFID_OK);
     unsigned char b = 0;
     EXPECT_EQ(m_control.ReadByte(&b), RFID_E_READ);
+    if (!limitReached) GTEST_SKIP() << "the simulator's stream stalled in every drain";
 }
 
 TEST_F(SerialIntegrationTest, ASecondOpenOfAHeldPortIsRefused) {
