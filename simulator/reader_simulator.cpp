@@ -425,7 +425,8 @@ void ReaderSimulator::WriteOutput(Clock::time_point now) {
     }
     const ssize_t n = write(m_master, m_output.data(), allowed);
     if (n <= 0) return;
-    const std::int64_t nowUs = MicrosecondsOf(now);
+    // The time of the write itself: the thread may have stalled since `now`.
+    const std::int64_t nowUs = MicrosecondsOf(Clock::now());
     const std::int64_t last = m_lastWriteUs.exchange(nowUs);
     if (last != 0) KeepLongest(&m_longestPauseUs, nowUs - last);
     m_output.erase(0, static_cast<size_t>(n));
