@@ -89,12 +89,13 @@ usage::Document MakeUsage() {
     };
     // The numbers from the codes themselves, as in the manual page's list (ExitCodes).
     const auto n = [](int code) { return std::to_string(code); };
-    d.exitSummary =
-        "the reader control's result code (0 success, 1 to " + n(kRfidLastCode) +
-        " failures, e.g. " + n(RFID_E_NOTAG) + " no tag, " + n(RFID_E_PAGE) + " invalid page, " +
-        n(RFID_E_TIMEOUT) + " time-out); " + n(kExitUsage) + " for a usage error; " +
-        n(RFID_E_PORTOPEN) + " when scan finds no reader or the simulated reader cannot start; " +
-        n(kExitInterrupted) + " when the password prompt or read --wait is interrupted.";
+    d.exitSummary = "the reader control's result code (0 success, 1 to " + n(kRfidLastCode) +
+                    " failures, e.g. " + n(RFID_E_NOTAG) + " no tag, " + n(RFID_E_PAGE) +
+                    " invalid page, " + n(RFID_E_TIMEOUT) + " time-out); " + n(kExitUsage) +
+                    " for a usage error; " + n(RFID_E_PORTOPEN) +
+                    " when scan finds no reader or the simulated reader cannot start; " +
+                    n(kExitInterrupted) +
+                    " when the password prompt, read --wait or the guided tour is interrupted.";
     d.exitCodes = ExitCodes();
     d.examples = {
         {"orva-rfid --sim version",
