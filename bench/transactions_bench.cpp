@@ -48,7 +48,7 @@
 #include "control/ORVA_RFIDCtrl.h"
 #include "framework/common/host_string.h"
 #include "framework/framework.h"
-#include "serial/comm_posix.h"
+#include "serial/comm_linux.h"
 #include "serial/timing.h"
 #include "simulator/reader_simulator.h"
 
@@ -258,7 +258,7 @@ class Rig {
         std::this_thread::sleep_for(kSettle);
     }
 
-    PosixCommPlatform platform;
+    LinuxCommPlatform platform;
     std::vector<std::unique_ptr<orva::sim::ReaderSimulator>> readers;
 
   private:

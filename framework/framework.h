@@ -5,5 +5,5 @@
 #if defined(_WIN32)
 #include "framework/win32/framework.h"
 #else
-#include "framework/posix/framework.h"
+#include "framework/linux/framework.h"
 #endif

@@ -5,5 +5,5 @@
 #if defined(_WIN32)
 #include "framework/win32/types.h"
 #else
-#include "framework/posix/types.h"
+#include "framework/linux/types.h"
 #endif

@@ -29,7 +29,7 @@ struct CommTimeouts {
 constexpr std::uint32_t kCommMaxDword = 0xFFFFFFFFu;
 
 // The operating system's reason for a failed open, read or write, kept beside
-// the control's own result code so that a tool can say why: errno on POSIX,
+// the control's own result code so that a tool can say why: errno on Linux,
 // GetLastError() on Windows, and the device path or port name it concerns.
 struct OsError {
     long code = 0;  // 0: no reason recorded
@@ -66,11 +66,11 @@ class CommPlatform {
     virtual OsError LastOsError() const { return OsError{}; }
 };
 
-// The operating system's text for a reason code (strerror on POSIX,
+// The operating system's text for a reason code (strerror on Linux,
 // FormatMessage on Windows), as UTF-8 without a trailing full stop.
 std::string OsErrorText(long code);
 
-// The process's real platform: kernel32 on Windows, termios on POSIX.
+// The process's real platform: kernel32 on Windows, termios on Linux.
 CommPlatform& SystemCommPlatform();
 
 }  // namespace orva

@@ -2,21 +2,21 @@
 //
 //   orva-rfid-read-page DEVICE PAGE
 //
-// The control opens port numbers, as on Windows; a PosixCommPlatform maps port 1 onto the
+// The control opens port numbers, as on Windows; a LinuxCommPlatform maps port 1 onto the
 // device (a USB adapter, a /dev/serial/by-id name, or orva-rfid-sim's link).
 #include <cstdio>
 #include <cstdlib>
 
 #include "control/ORVA_RFIDCtrl.h"
 #include "framework/common/host_string.h"
-#include "serial/comm_posix.h"
+#include "serial/comm_linux.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s DEVICE PAGE\n", argv[0]);
         return 64;
     }
-    orva::PosixCommPlatform platform;
+    orva::LinuxCommPlatform platform;
     platform.MapPort(1, argv[1]);
     // The platform outlives the control that talks through it.
     CORVA_RFIDCtrl control(platform);

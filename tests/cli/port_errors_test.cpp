@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "control/error_codes.h"
-#include "serial/comm_posix.h"
+#include "serial/comm_linux.h"
 #include "simulator/reader_simulator.h"
 #include "tests/cli/flat_json.h"
 #include "tests/cli/tool_process.h"
@@ -99,7 +99,7 @@ class PortErrorTest : public ::testing::Test {
 
     fs::path m_dir;
     ReaderSimulator m_reader;
-    PosixCommPlatform m_holder;
+    LinuxCommPlatform m_holder;
     HANDLE m_held = INVALID_HANDLE_VALUE;
     std::string m_nobodyTool;
 };

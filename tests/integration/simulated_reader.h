@@ -8,7 +8,7 @@
 #include "control/ORVA_RFIDCtrl.h"
 #include "framework/common/host_string.h"
 #include "framework/framework.h"
-#include "serial/comm_posix.h"
+#include "serial/comm_linux.h"
 #include "simulator/reader_simulator.h"
 
 namespace orva {
@@ -30,7 +30,7 @@ class SimulatedReaderTest : public ::testing::Test {
     }
 
     std::unique_ptr<orva::sim::ReaderSimulator> m_reader;
-    PosixCommPlatform m_platform;
+    LinuxCommPlatform m_platform;
     CORVA_RFIDCtrl m_control{m_platform};
 };
 

@@ -30,8 +30,8 @@ for file in bin/orva-rfid bin/orva-rfid-sim \
     share/doc/orva-rfid/README.md share/doc/orva-rfid/README.Debian \
     share/doc/orva-rfid/docs/performance.md share/doc/orva-rfid/docs/design-time.png \
     share/doc/orva-rfid/examples/linux/CMakeLists.txt \
-    include/orva-rfid/control/ORVA_RFIDCtrl.h include/orva-rfid/serial/comm_posix.h \
-    include/orva-rfid/framework/posix/framework.h include/orva-rfid/framework/common/host_string.h; do
+    include/orva-rfid/control/ORVA_RFIDCtrl.h include/orva-rfid/serial/comm_linux.h \
+    include/orva-rfid/framework/linux/framework.h include/orva-rfid/framework/common/host_string.h; do
     [[ -f $prefix/$file ]] || fail "not installed: $file"
 done
 config=$(find "$prefix" -name OrvaRfidConfig.cmake)

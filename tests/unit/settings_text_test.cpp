@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "serial/comm_posix.h"
+#include "serial/comm_linux.h"
 
 namespace orva {
 
@@ -32,7 +32,7 @@ TEST(SettingsText, ParsesTheControlsLineSettingsAndRefusesWhatWindowsRefuses) {
 }
 
 TEST(PortMapping, PortNumbersNameTtySUnlessMapped) {
-    PosixCommPlatform platform;
+    LinuxCommPlatform platform;
     EXPECT_EQ(platform.DevicePath(1), "/dev/ttyS0");
     EXPECT_EQ(platform.DevicePath(12), "/dev/ttyS11");
     platform.MapPort(1, "/dev/serial/by-id/usb-reader");

@@ -1,5 +1,5 @@
-// Ctrl-C (and on POSIX SIGTERM) as a request to end a long-running command cleanly: the
-// handlers only set a flag. On POSIX they are installed without SA_RESTART, and the tool's
+// Ctrl-C (and on Linux SIGTERM) as a request to end a long-running command cleanly: the
+// handlers only set a flag. On Linux they are installed without SA_RESTART, and the tool's
 // serial platform watches the flag, so that a wait for the reader ends early.
 #pragma once
 
@@ -10,11 +10,11 @@ namespace orva::cli {
 void InstallInterruptHandlers();
 bool Interrupted();
 
-// True where the tool's serial platform watches the flag (POSIX): an interrupt then ends a wait
+// True where the tool's serial platform watches the flag (Linux): an interrupt then ends a wait
 // for the reader early. On Windows it is noticed only between transactions.
 bool InterruptsEndReaderWaits();
 
-// POSIX: the flag that the handlers set, for the serial platform (PosixCommPlatform) to end
+// Linux: the flag that the handlers set, for the serial platform (LinuxCommPlatform) to end
 // its waits by once it is set.
 const volatile std::sig_atomic_t* InterruptFlag();
 

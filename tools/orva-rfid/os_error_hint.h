@@ -8,7 +8,7 @@
 
 namespace orva::cli {
 
-// The hint for an errno (POSIX) or GetLastError() code (Windows); empty when there is none.
+// The hint for an errno (Linux) or GetLastError() code (Windows); empty when there is none.
 std::string OsErrorHint(long code, Language language);
 
 }  // namespace orva::cli

@@ -1,4 +1,4 @@
-// The reader a command talks to: a control whose port is the user's port number, and on POSIX
+// The reader a command talks to: a control whose port is the user's port number, and on Linux
 // also a device path mapped onto port 1, or a simulated reader started in-process and mapped
 // onto port 1.
 #pragma once
@@ -49,7 +49,7 @@ class ReaderConnection {
     std::string DevicePath() const;
 
   private:
-    // The platform's half (reader_connection_posix.cpp, reader_connection_win32.cpp): the serial
+    // The platform's half (reader_connection_linux.cpp, reader_connection_win32.cpp): the serial
     // platform that the control talks through, and the simulated reader.
     struct Backend;
     bool ChoosePort(PortKind kind, const Options& options, std::string* error);

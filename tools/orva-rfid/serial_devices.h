@@ -15,10 +15,10 @@ std::vector<std::string> DefaultScanDevices();
 // Points `options` at `device`, one of DefaultScanDevices() or one given to scan.
 void SelectDevice(const std::string& device, Options* options);
 
-// POSIX: /dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM*, /dev/serial/by-id/*.
+// Linux: /dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM*, /dev/serial/by-id/*.
 const std::vector<std::string>& SerialDevicePatterns();
 
-// POSIX: the paths that match the patterns, in the order of the patterns, each device once: a
+// Linux: the paths that match the patterns, in the order of the patterns, each device once: a
 // path whose real path was already seen (a by-id link to a ttyUSB device) is left out.
 std::vector<std::string> FindSerialDevices(const std::vector<std::string>& patterns);
 

@@ -1,4 +1,4 @@
-#include "serial/comm_posix.h"
+#include "serial/comm_linux.h"
 #include "simulator/reader_simulator.h"
 #include "tools/orva-rfid/interrupt.h"
 #include "tools/orva-rfid/reader_connection.h"
@@ -27,7 +27,7 @@ class SimulatedReader : public BuiltInReader {
 }  // namespace
 
 struct ReaderConnection::Backend {
-    PosixCommPlatform platform;
+    LinuxCommPlatform platform;
     std::unique_ptr<SimulatedReader> simulator;
 };
 

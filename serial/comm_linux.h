@@ -1,4 +1,4 @@
-// The POSIX serial platform: termios, poll and an exclusive open.
+// The Linux serial platform: termios, ppoll and an exclusive open.
 #pragma once
 
 #include <csignal>
@@ -10,7 +10,7 @@
 
 namespace orva {
 
-class PosixCommPlatform : public CommPlatform {
+class LinuxCommPlatform : public CommPlatform {
   public:
     // Port n opens /dev/ttyS{n-1} unless it was mapped to another device
     // (a USB adapter, a /dev/serial/by-id link, a pseudo-terminal).

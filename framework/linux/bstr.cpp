@@ -2,7 +2,7 @@
 #include <cstring>
 #include <new>
 
-#include "framework/posix/framework.h"
+#include "framework/linux/framework.h"
 
 namespace {
 

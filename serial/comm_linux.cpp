@@ -1,4 +1,4 @@
-#include "serial/comm_posix.h"
+#include "serial/comm_linux.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -19,13 +19,13 @@ namespace {
 
 // An open port: its descriptor and the time-outs installed on it. The handle
 // is a pointer to it, so reads and writes of many ports share no lock.
-struct PosixPort {
+struct LinuxPort {
     int fd;
     CommTimeouts timeouts;
     std::string device;  // the path it was opened by, for the reason of a failure
 };
 
-PosixPort* Port(HANDLE handle) { return static_cast<PosixPort*>(handle); }
+LinuxPort* Port(HANDLE handle) { return static_cast<LinuxPort*>(handle); }
 
 speed_t SpeedFor(long baud) {
     switch (baud) {
@@ -108,19 +108,19 @@ bool ParseSettingsText(const char* text, ParsedSettings* out) {
     return true;
 }
 
-void PosixCommPlatform::MapPort(short port, std::string devicePath) {
+void LinuxCommPlatform::MapPort(short port, std::string devicePath) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_paths[port] = std::move(devicePath);
 }
 
-std::string PosixCommPlatform::DevicePath(short port) const {
+std::string LinuxCommPlatform::DevicePath(short port) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_paths.find(port);
     if (it != m_paths.end()) return it->second;
     return "/dev/ttyS" + std::to_string(static_cast<int>(port) - 1);
 }
 
-bool PosixCommPlatform::BuildSettings(const char* text, CommSettings* settings) {
+bool LinuxCommPlatform::BuildSettings(const char* text, CommSettings* settings) {
     ParsedSettings parsed;
     if (!ParseSettingsText(text, &parsed)) return false;
     static_assert(sizeof(ParsedSettings) <= sizeof(settings->record), "settings record too small");
@@ -128,7 +128,7 @@ bool PosixCommPlatform::BuildSettings(const char* text, CommSettings* settings) 
     return true;
 }
 
-HANDLE PosixCommPlatform::Open(short port) {
+HANDLE LinuxCommPlatform::Open(short port) {
     if (port < 1) return INVALID_HANDLE_VALUE;
     const std::string path = DevicePath(port);
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -147,10 +147,10 @@ HANDLE PosixCommPlatform::Open(short port) {
     }
     RecordFailure(0, std::string());
     // Until time-outs are installed, a read returns at once.
-    return new PosixPort{fd, CommTimeouts{}, path};
+    return new LinuxPort{fd, CommTimeouts{}, path};
 }
 
-bool PosixCommPlatform::ApplySettings(HANDLE port, const CommSettings& settings) {
+bool LinuxCommPlatform::ApplySettings(HANDLE port, const CommSettings& settings) {
     if (port == INVALID_HANDLE_VALUE) return false;
     ParsedSettings parsed;
     std::memcpy(&parsed, settings.record, sizeof parsed);
@@ -187,13 +187,13 @@ bool PosixCommPlatform::ApplySettings(HANDLE port, const CommSettings& settings)
     return true;
 }
 
-bool PosixCommPlatform::SetTimeouts(HANDLE port, const CommTimeouts& timeouts) {
+bool LinuxCommPlatform::SetTimeouts(HANDLE port, const CommTimeouts& timeouts) {
     if (port == INVALID_HANDLE_VALUE) return false;
     Port(port)->timeouts = timeouts;
     return true;
 }
 
-bool PosixCommPlatform::Read(HANDLE port, void* buffer, std::uint32_t count, std::uint32_t* got) {
+bool LinuxCommPlatform::Read(HANDLE port, void* buffer, std::uint32_t count, std::uint32_t* got) {
     *got = 0;
     if (port == INVALID_HANDLE_VALUE) return false;
     const int fd = Port(port)->fd;
@@ -230,7 +230,7 @@ bool PosixCommPlatform::Read(HANDLE port, void* buffer, std::uint32_t count, std
     }
 }
 
-bool PosixCommPlatform::Write(HANDLE port, const void* bytes, std::uint32_t count,
+bool LinuxCommPlatform::Write(HANDLE port, const void* bytes, std::uint32_t count,
                               std::uint32_t* written) {
     *written = 0;
     if (port == INVALID_HANDLE_VALUE) return false;
@@ -269,7 +269,7 @@ bool PosixCommPlatform::Write(HANDLE port, const void* bytes, std::uint32_t coun
     return true;
 }
 
-void PosixCommPlatform::Close(HANDLE port) {
+void LinuxCommPlatform::Close(HANDLE port) {
     if (port == INVALID_HANDLE_VALUE) return;
     const int fd = Port(port)->fd;
     ::ioctl(fd, TIOCNXCL);
@@ -278,35 +278,35 @@ void PosixCommPlatform::Close(HANDLE port) {
     delete Port(port);
 }
 
-void PosixCommPlatform::SleepMs(std::uint32_t ms) {
+void LinuxCommPlatform::SleepMs(std::uint32_t ms) {
     const timespec until = TimespecOf(NowNs() + static_cast<std::int64_t>(ms) * kNsPerMs);
     while (!InterruptRequested() &&
            ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
 }
 
-std::int64_t PosixCommPlatform::MonotonicMs() { return NowMs(); }
+std::int64_t LinuxCommPlatform::MonotonicMs() { return NowMs(); }
 
-void PosixCommPlatform::SetInterruptFlag(const volatile std::sig_atomic_t* flag) {
+void LinuxCommPlatform::SetInterruptFlag(const volatile std::sig_atomic_t* flag) {
     m_interrupt = flag;
 }
 
-bool PosixCommPlatform::InterruptRequested() const {
+bool LinuxCommPlatform::InterruptRequested() const {
     return m_interrupt != nullptr && *m_interrupt != 0;
 }
 
-OsError PosixCommPlatform::LastOsError() const {
+OsError LinuxCommPlatform::LastOsError() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_lastError;
 }
 
-void PosixCommPlatform::RecordFailure(int error, const std::string& device) {
+void LinuxCommPlatform::RecordFailure(int error, const std::string& device) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_lastError.code = error;
     m_lastError.device = device;
 }
 
-bool PosixCommPlatform::FailOn(HANDLE port, int error) {
+bool LinuxCommPlatform::FailOn(HANDLE port, int error) {
     RecordFailure(error, Port(port)->device);
     return false;
 }
@@ -319,7 +319,7 @@ std::string OsErrorText(long code) {
 }
 
 CommPlatform& SystemCommPlatform() {
-    static PosixCommPlatform platform;
+    static LinuxCommPlatform platform;
     return platform;
 }
 

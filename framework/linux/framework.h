@@ -1,4 +1,4 @@
-// POSIX stand-in for the ActiveX control framework: only what the control's
+// Linux stand-in for the ActiveX control framework: only what the control's
 // logic needs outside Windows. Handles and Booleans take the Windows shapes so
 // that the logic reads the same on both platforms; host strings are BSTRs with
 // a length prefix, widened from Windows-1252 exactly as code page 1252 does.
@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "framework/posix/types.h"
+#include "framework/linux/types.h"
 
 typedef char16_t OLECHAR;
 typedef OLECHAR* BSTR;
@@ -35,5 +35,5 @@ class COleControl {
     virtual ~COleControl() = default;
 };
 
-// Windows declares the framework's per-class hooks here; POSIX has none.
+// Windows declares the framework's per-class hooks here; Linux has none.
 #define DECLARE_OLECONTROL_HOOKS()
