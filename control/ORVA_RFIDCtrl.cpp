@@ -14,10 +14,10 @@ CORVA_RFIDCtrl::CORVA_RFIDCtrl(CommPlatform& platform)
       m_szLastData{},
       m_szPageHex{},
       m_tLastDelivery(0),
-      m_bDelivered(false),
+      m_delivered(false),
       m_nPause(0),
-      m_pPlatform(&platform),
-      m_bPortLost(false) {}
+      m_platform(&platform),
+      m_portLost(false) {}
 
 // A continuous reading the host never ended still holds its port; nothing is
 // sent to the reader.

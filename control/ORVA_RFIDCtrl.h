@@ -2,15 +2,18 @@
 // last error, the two reader settings and the state of continuous reading.
 // Every dispatch method is one synchronous transaction on the serial line.
 //
-// The member functions are defined by subsystem: the object, its setters and
-// messages in control/, the serial operations in serial/, the line protocol
-// and the transactions in protocol/.
+// The whole class lives in control/, one file per concern: the object, its
+// setters and messages (ORVA_RFIDCtrl.cpp), the serial operations
+// (serial_port.cpp), the line-protocol operations (protocol_operations.cpp),
+// one file per family of transactions, and in control/win32/ the OLE side.
+// The pure functions of the line protocol are in protocol/, the platform seam
+// in serial/.
 #pragma once
 
 #include <cstdint>
 
-#include "control/error_codes.h"
 #include "framework/framework.h"
+#include "protocol/result_codes.h"
 #include "serial/comm_platform.h"
 
 class CORVA_RFIDCtrl : public COleControl {
@@ -71,8 +74,8 @@ class CORVA_RFIDCtrl : public COleControl {
     BOOL OnlyDifferent() const { return m_bOnlyDifferent; }
     const char* LastLine() const { return m_szLastLine; }
     // The device of the open port vanished (a failed read, not a silent line).
-    bool PortLost() const { return m_bPortLost; }
-    orva::CommPlatform& Platform() const { return *m_pPlatform; }
+    bool PortLost() const { return m_portLost; }
+    orva::CommPlatform& Platform() const { return *m_platform; }
 
     DECLARE_OLECONTROL_HOOKS()
 
@@ -91,9 +94,9 @@ class CORVA_RFIDCtrl : public COleControl {
     // Interval mode: monotonic milliseconds of the last delivery, and whether
     // there was one since InitReader (the first valid read is always delivered).
     std::int64_t m_tLastDelivery;
-    bool m_bDelivered;
+    bool m_delivered;
     short m_nPause;
 
-    orva::CommPlatform* m_pPlatform;
-    bool m_bPortLost;
+    orva::CommPlatform* m_platform;
+    bool m_portLost;
 };

@@ -1,22 +1,11 @@
-// How CORVA_RFIDCtrl comes into being: its creation record and its class
-// factory, which also writes and removes the control's registration.
+// The class factory of CORVA_RFIDCtrl, which creates controls through the
+// control's creation record and writes and removes the control's registration.
 #include "control/ORVA_RFIDCtrl.h"
 #include "control/win32/ORVA_RFID_ids.h"
 #include "control/win32/resource.h"
 #include "framework/win32/class_factory.h"
 #include "framework/win32/control_module.h"
 #include "framework/win32/registration.h"
-
-const CRuntimeClass CORVA_RFIDCtrl::kRuntimeClass = {"CORVA_RFIDCtrl",
-                                                     &CORVA_RFIDCtrl::CreateObject};
-
-// The new control knows its dispatch and event interfaces before anyone
-// holds it.
-CComTarget* CORVA_RFIDCtrl::CreateObject() {
-    CORVA_RFIDCtrl* control = new CORVA_RFIDCtrl();
-    control->InitializeIIDs(&IID_DORVA_RFID, &IID_DORVA_RFIDEvents);
-    return control;
-}
 
 namespace {
 

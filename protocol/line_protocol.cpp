@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "control/ORVA_RFIDCtrl.h"
+#include "protocol/result_codes.h"
 
 namespace orva {
 
@@ -36,44 +36,33 @@ short JudgeReplyLine(const char* line, const char* previous) {
     return RFID_OK;
 }
 
-}  // namespace orva
-
-using namespace orva;
-
-void CORVA_RFIDCtrl::PageToHex(short page, char out[3]) const {
+void PageField(short page, char* out) {
     static const char kDigits[] = "0123456789ABCDEF";
     out[0] = kDigits[(page >> 4) & 0x0F];
     out[1] = kDigits[page & 0x0F];
     out[2] = '\0';
 }
 
-BOOL CORVA_RFIDCtrl::IsValidPage(short page) const {
-    const short last = m_sTagType == 0 ? 31 : 15;
-    return page >= 0 && page <= last ? TRUE : FALSE;
-}
+short LastPage(short tagType) { return tagType == 0 ? 31 : 15; }
 
-BOOL CORVA_RFIDCtrl::IsValidDataLine(const char* line, const char* pageHex) const {
-    const char letter = m_sTagType == 0 ? 'G' : 'I';
-    if (std::strlen(line) != kDataLineLength) return FALSE;
-    if (line[0] != letter) return FALSE;
-    if (line[1] != pageHex[0] || line[2] != pageHex[1]) return FALSE;
+char DataLineLetter(short tagType) { return tagType == 0 ? 'G' : 'I'; }
+
+bool IsDataLine(const char* line, char letter, const char* pageHex) {
+    if (std::strlen(line) != kDataLineLength) return false;
+    if (line[0] != letter) return false;
+    if (line[1] != pageHex[0] || line[2] != pageHex[1]) return false;
     for (std::size_t i = 3; i < kDataLineLength; ++i) {
-        if (!IsHexDigit(line[i])) return FALSE;
+        if (!IsHexDigit(line[i])) return false;
     }
-    return TRUE;
+    return true;
 }
 
-BOOL CORVA_RFIDCtrl::IsValidHexData(const char* text) const {
-    if (std::strlen(text) != kDataFieldLength) return FALSE;
+bool IsHexData(const char* text) {
+    if (std::strlen(text) != kDataFieldLength) return false;
     for (std::size_t i = 0; i < kDataFieldLength; ++i) {
-        if (!IsHexDigit(text[i])) return FALSE;
+        if (!IsHexDigit(text[i])) return false;
     }
-    return TRUE;
+    return true;
 }
 
-short CORVA_RFIDCtrl::Preamble(std::uint32_t pauseMs) {
-    const short sent = SendString(kWakeUpString);
-    if (sent != RFID_OK) return sent;
-    if (pauseMs > 0) m_pPlatform->SleepMs(pauseMs);
-    return DrainInput();
-}
+}  // namespace orva

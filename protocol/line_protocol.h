@@ -51,4 +51,20 @@ bool SameLine(const char* a, const char* b);
 // with every attempt; continuous reading carries it across calls).
 short JudgeReplyLine(const char* line, const char* previous);
 
+// The page field of a page number: its low byte as two uppercase hexadecimal
+// digits and a NUL, three bytes at out.
+void PageField(short page, char* out);
+
+// The highest page of a tag type: 31 for type 0, 15 for type 1.
+short LastPage(short tagType);
+
+// The letter that opens a data line of a tag type: "G" for type 0, "I" for type 1.
+char DataLineLetter(short tagType);
+
+// A data line: the letter, the page field as given, 16 hexadecimal digits, nothing more.
+bool IsDataLine(const char* line, char letter, const char* pageHex);
+
+// Exactly 16 hexadecimal digits.
+bool IsHexData(const char* text);
+
 }  // namespace orva

@@ -6,8 +6,8 @@
 // A control's table is built from its member functions:
 //
 //   const CDispatchEntry kEntries[] = {
-//       DISP_METHOD(CMyCtrl, SetTagType, 1, L"sTagType"),
-//       DISP_METHOD(CMyCtrl, CloseReader, 5),
+//       DISP_METHOD(CMyCtrl, SetTagType, 1, (L"sTagType")),
+//       DISP_METHOD(CMyCtrl, CloseReader, 5, ()),
 //   };
 //
 // The parameter and result types come from the member function's signature:
@@ -61,6 +61,11 @@ struct CDispatchEntry {
     VARTYPE paramTypes[kMaxDispatchParams];
     const wchar_t* paramNames[kMaxDispatchParams];
     HRESULT (*invoke)(COleControl& object, const CDispatchCall& call);
+};
+
+// The parameter names of a method, in the order of its parameters.
+struct CDispatchParamNames {
+    const wchar_t* names[kMaxDispatchParams];
 };
 
 struct CDispatchMap {
@@ -202,16 +207,23 @@ template <class C, class R, class... A, R (C::*Method)(A...)>
 struct DispatchThunk<Method> {
     static_assert(sizeof...(A) <= kMaxDispatchParams, "too many parameters for a dispatch method");
 
-    template <class... Names>
-    static constexpr CDispatchEntry Entry(const wchar_t* name, DISPID dispid, Names... paramNames) {
-        static_assert(sizeof...(Names) == sizeof...(A), "every parameter needs its name");
-        return CDispatchEntry{name,
-                              dispid,
-                              DispatchResult<R>::kType,
-                              sizeof...(A),
-                              {DispatchArg<std::decay_t<A>>::kType...},
-                              {paramNames...},
-                              &Invoke};
+    static constexpr CDispatchEntry Entry(const wchar_t* name, DISPID dispid,
+                                          const CDispatchParamNames& paramNames) {
+        CDispatchEntry entry{name,
+                             dispid,
+                             DispatchResult<R>::kType,
+                             sizeof...(A),
+                             {DispatchArg<std::decay_t<A>>::kType...},
+                             {},
+                             &Invoke};
+        // A constant table does not compile when a parameter lacks its name or a name has no
+        // parameter: the throw is never reached in a table that agrees with the method.
+        for (unsigned i = 0; i < kMaxDispatchParams; ++i) {
+            const bool isParam = i < sizeof...(A);
+            if (isParam != (paramNames.names[i] != nullptr)) throw "one name for each parameter";
+            if (isParam) entry.paramNames[i] = paramNames.names[i];
+        }
+        return entry;
     }
 
     static HRESULT Invoke(COleControl& object, const CDispatchCall& call) {
@@ -242,6 +254,10 @@ struct DispatchThunk<Method> {
 #define ORVA_DISP_WIDE_(text) L##text
 #define ORVA_DISP_WIDE(text) ORVA_DISP_WIDE_(text)
 
-// An entry for Class::Method: DISP_METHOD(Class, Method, dispid, L"param", ...).
-#define DISP_METHOD(Class, Method, ...) \
-    DispatchThunk<&Class::Method>::Entry(ORVA_DISP_WIDE(#Method), __VA_ARGS__)
+#define ORVA_DISP_NAMES_(...) \
+    CDispatchParamNames { __VA_ARGS__ }
+
+// An entry for Class::Method: DISP_METHOD(Class, Method, dispid, (L"param", ...)). The
+// parameter names stand in parentheses, one for each parameter of the member function.
+#define DISP_METHOD(Class, Method, dispid, names) \
+    DispatchThunk<&Class::Method>::Entry(ORVA_DISP_WIDE(#Method), dispid, ORVA_DISP_NAMES_ names)

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "control/error_codes.h"
+#include "protocol/result_codes.h"
 #include "simulator/reader_simulator.h"
 #include "tests/cli/flat_json.h"
 #include "tests/cli/lines.h"

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "control/error_codes.h"
+#include "protocol/result_codes.h"
 #include "simulator/reader_simulator.h"
 #include "tests/cli/tool_process.h"
 

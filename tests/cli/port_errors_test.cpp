@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "control/error_codes.h"
+#include "protocol/result_codes.h"
 #include "serial/comm_linux.h"
 #include "simulator/reader_simulator.h"
 #include "tests/cli/flat_json.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "control/error_codes.h"
+#include "protocol/result_codes.h"
 #include "tools/orva-rfid/commands.h"
 #include "tools/orva-rfid/options.h"
 

@@ -1,8 +1,8 @@
 // Login: presents one of a tag's two passwords to the reader.
 #include <cstring>
 
+#include "control/port_closer.h"
 #include "protocol/line_protocol.h"
-#include "protocol/transaction.h"
 
 using namespace orva;
 

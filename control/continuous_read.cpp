@@ -17,7 +17,7 @@ short CORVA_RFIDCtrl::InitReader(short sPort, short sPage, BOOL bOnlyDifferent, 
     m_szLastLine[0] = '\0';
     m_szLastData[0] = '\0';
     m_tLastDelivery = 0;
-    m_bDelivered = false;
+    m_delivered = false;
     SetError(RFID_OK);
 
     if (!IsValidPage(sPage)) return SetError(RFID_E_PAGE);
@@ -57,13 +57,13 @@ short CORVA_RFIDCtrl::ReadPage(BSTR* lpszPage) {
     }
 
     // Interval mode, on a monotonic clock: a clock set back cannot stall it.
-    const std::int64_t now = m_pPlatform->MonotonicMs();
-    if (m_bDelivered && now - m_tLastDelivery < static_cast<std::int64_t>(m_nPause) * 1000) {
+    const std::int64_t now = m_platform->MonotonicMs();
+    if (m_delivered && now - m_tLastDelivery < static_cast<std::int64_t>(m_nPause) * 1000) {
         return SetError(RFID_E_INTERVAL);
     }
     SetSysString(lpszPage, m_szLastLine + 3);
-    m_tLastDelivery = m_pPlatform->MonotonicMs();
-    m_bDelivered = true;
+    m_tLastDelivery = m_platform->MonotonicMs();
+    m_delivered = true;
     return SetError(RFID_OK);
 }
 

@@ -13,19 +13,19 @@ short CORVA_RFIDCtrl::OpenPort(short sPort) {
     std::memset(&settings, 0, sizeof settings);
     char text[32];
     std::snprintf(text, sizeof text, "COM%d:9600,n,8,1", static_cast<int>(sPort));
-    if (!m_pPlatform->BuildSettings(text, &settings)) return RFID_E_PORTPARAMS;
+    if (!m_platform->BuildSettings(text, &settings)) return RFID_E_PORTPARAMS;
 
     // A held port (continuous reading) is closed before the new one is
     // opened: a handle is never overwritten while it is open.
     ClosePort();
 
-    m_hPort = m_pPlatform->Open(sPort);
-    m_bPortLost = false;
-    if (m_hPort == INVALID_HANDLE_VALUE || !m_pPlatform->ApplySettings(m_hPort, settings)) {
+    m_hPort = m_platform->Open(sPort);
+    m_portLost = false;
+    if (m_hPort == INVALID_HANDLE_VALUE || !m_platform->ApplySettings(m_hPort, settings)) {
         ClosePort();
         return RFID_E_PORTOPEN;
     }
-    if (!m_pPlatform->SetTimeouts(m_hPort, kNormalTimeouts)) {
+    if (!m_platform->SetTimeouts(m_hPort, kNormalTimeouts)) {
         ClosePort();
         return RFID_E_PORTPARAMS;
     }
@@ -33,14 +33,14 @@ short CORVA_RFIDCtrl::OpenPort(short sPort) {
 }
 
 void CORVA_RFIDCtrl::ClosePort() {
-    if (m_hPort != INVALID_HANDLE_VALUE) m_pPlatform->Close(m_hPort);
+    if (m_hPort != INVALID_HANDLE_VALUE) m_platform->Close(m_hPort);
     m_hPort = INVALID_HANDLE_VALUE;
 }
 
 short CORVA_RFIDCtrl::WriteBytes(const void* bytes, std::uint32_t count) {
     if (m_hPort == INVALID_HANDLE_VALUE) return RFID_E_NOHANDLE;
     std::uint32_t written = 0;
-    if (!m_pPlatform->Write(m_hPort, bytes, count, &written)) return RFID_E_WRITE;
+    if (!m_platform->Write(m_hPort, bytes, count, &written)) return RFID_E_WRITE;
     return RFID_OK;
 }
 
@@ -51,10 +51,10 @@ short CORVA_RFIDCtrl::SendString(const char* text) {
 short CORVA_RFIDCtrl::ReadByte(unsigned char* place) {
     if (m_hPort == INVALID_HANDLE_VALUE) return RFID_E_NOHANDLE;
     std::uint32_t got = 0;
-    if (!m_pPlatform->Read(m_hPort, place, 1, &got)) {
+    if (!m_platform->Read(m_hPort, place, 1, &got)) {
         // The device is gone, not merely silent: remembered so that callers
         // that would repeat attempts can give up.
-        m_bPortLost = true;
+        m_portLost = true;
         return RFID_E_READ;
     }
     return got == 1 ? RFID_OK : RFID_E_READ;
@@ -79,16 +79,16 @@ short CORVA_RFIDCtrl::ReadLine(char* buffer, std::uint32_t len) {
 }
 
 short CORVA_RFIDCtrl::DrainInput() {
-    if (m_hPort == INVALID_HANDLE_VALUE || !m_pPlatform->SetTimeouts(m_hPort, kDrainTimeouts)) {
+    if (m_hPort == INVALID_HANDLE_VALUE || !m_platform->SetTimeouts(m_hPort, kDrainTimeouts)) {
         ClosePort();
         return RFID_E_PORTPARAMS;
     }
-    const std::int64_t start = m_pPlatform->MonotonicMs();
+    const std::int64_t start = m_platform->MonotonicMs();
     unsigned char discarded = 0;
     while (ReadByte(&discarded) == RFID_OK) {
-        if (m_pPlatform->MonotonicMs() - start >= kDrainLimitMs) break;
+        if (m_platform->MonotonicMs() - start >= kDrainLimitMs) break;
     }
-    if (!m_pPlatform->SetTimeouts(m_hPort, kNormalTimeouts)) {
+    if (!m_platform->SetTimeouts(m_hPort, kNormalTimeouts)) {
         ClosePort();
         return RFID_E_PORTPARAMS;
     }

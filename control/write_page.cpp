@@ -2,8 +2,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "control/port_closer.h"
 #include "protocol/line_protocol.h"
-#include "protocol/transaction.h"
 #include "serial/timing.h"
 
 using namespace orva;
@@ -36,7 +36,7 @@ short CORVA_RFIDCtrl::WritePage(short sPort, short sPage, const char* lpszPage) 
     char command[kCommandBufferSize];
     ComposeWriteCommand(command, pageHex, lpszPage);
     if (SetError(SendString(command)) != RFID_OK) return m_sError;
-    m_pPlatform->SleepMs(kWriteReplyPauseMs);
+    m_platform->SleepMs(kWriteReplyPauseMs);
 
     char reply[kLineCapacity + 1];
     if (SetError(ReadLine(reply, kLineCapacity)) != RFID_OK) return m_sError;

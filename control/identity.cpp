@@ -2,8 +2,8 @@
 #include <cstring>
 #include <new>
 
+#include "control/port_closer.h"
 #include "protocol/line_protocol.h"
-#include "protocol/transaction.h"
 #include "serial/timing.h"
 
 using namespace orva;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "control/error_codes.h"
+#include "protocol/result_codes.h"
 #include "tests/unit/control_fixture.h"
 
 namespace orva {

@@ -2,8 +2,8 @@
 #include <climits>
 #include <cstring>
 
+#include "control/port_closer.h"
 #include "protocol/line_protocol.h"
-#include "protocol/transaction.h"
 #include "serial/timing.h"
 
 using namespace orva;
@@ -46,16 +46,16 @@ short CORVA_RFIDCtrl::ReadPageCore(short sPort, short sPage, char* lpszData, BOO
 
     // The time limit counts on a monotonic clock from the moment the command
     // went out; it is tested only between attempts.
-    const std::int64_t start = m_pPlatform->MonotonicMs();
+    const std::int64_t start = m_platform->MonotonicMs();
     const std::int64_t limitMs = static_cast<std::int64_t>(sTimeout) * 1000;
     int lineCount = 0;
     for (;;) {
         const short attempt = SetError(ReadAttempt(pageHex, &lineCount, lpszData));
         if (bOnce) break;
         // A vanished device will not come back within this call.
-        if (attempt != RFID_OK && m_bPortLost) break;
+        if (attempt != RFID_OK && m_portLost) break;
         if (sTimeout != 0) {
-            const bool inTime = m_pPlatform->MonotonicMs() - start < limitMs;
+            const bool inTime = m_platform->MonotonicMs() - start < limitMs;
             if (!inTime) {
                 SetError(RFID_E_TIMEOUT);
                 break;
