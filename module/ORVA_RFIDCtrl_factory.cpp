@@ -12,8 +12,8 @@ namespace {
 class CORVA_RFIDCtrlFactory : public COleObjectFactory {
   public:
     CORVA_RFIDCtrlFactory()
-        : COleObjectFactory(CLSID_ORVA_RFID, &CORVA_RFIDCtrl::kRuntimeClass, FALSE,
-                            kControlProgID) {}
+        : COleObjectFactory(CLSID_ORVA_RFID, RUNTIME_CLASS(CORVA_RFIDCtrl), FALSE, kControlProgID) {
+    }
 
     BOOL UpdateRegistry(BOOL bRegister) override {
         if (!bRegister) return UnregisterComClass(CLSID_ORVA_RFID, kControlProgID);

@@ -13,7 +13,7 @@ namespace {
 class CORVA_RFIDPropPageFactory : public COleObjectFactory {
   public:
     CORVA_RFIDPropPageFactory()
-        : COleObjectFactory(CLSID_ORVA_RFIDPropPage, &CORVA_RFIDPropPage::kRuntimeClass, FALSE,
+        : COleObjectFactory(CLSID_ORVA_RFIDPropPage, RUNTIME_CLASS(CORVA_RFIDPropPage), FALSE,
                             kPropPageProgID) {}
 
     BOOL UpdateRegistry(BOOL bRegister) override {

@@ -110,3 +110,7 @@ struct CRuntimeClass {
     const char* m_lpszClassName;
     CComTarget* (*m_pfnCreateObject)();
 };
+
+// The creation record of a class that declares one (kRuntimeClass), as a
+// class factory takes it.
+#define RUNTIME_CLASS(Class) (&Class::kRuntimeClass)
