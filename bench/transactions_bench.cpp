@@ -383,6 +383,69 @@ void BM_CloseReader(benchmark::State& state) {
 
 constexpr int kParallelPorts = 32;
 
+using ControlSet = std::vector<std::unique_ptr<CORVA_RFIDCtrl>>;
+
+// One round: every thread waits for the start, then makes its read; each
+// control's time goes to samples, its result to codes.
+void ReadOnEveryPortAtOnce(ControlSet& controls, std::vector<Sample>* samples,
+                           std::vector<short>* codes) {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool go = false;
+    int ready = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kParallelPorts; ++i) {
+        threads.emplace_back([&, i] {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                ++ready;
+                cv.notify_all();
+                cv.wait(lock, [&] { return go; });
+            }
+            HostString page;
+            (*codes)[i] = Timed(&(*samples)[i], [&] {
+                return controls[i]->ReadPageOnce(static_cast<short>(kPort + i), kPage, &page);
+            });
+        });
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        cv.wait(lock, [&] { return ready == kParallelPorts; });
+        go = true;
+    }
+    cv.notify_all();
+    for (auto& t : threads) t.join();
+}
+
+// Each control's median, then the worst control; the note gives the figures
+// over all reads.
+Row WorstOfTheControls(const std::vector<std::vector<Sample>>& perPort) {
+    Row worst;
+    worst.name = "Parallel/ReadPageOnce/32";
+    worst.floor = kReadFloor;
+    worst.otherMsMed = -1;
+    std::vector<Sample> all;
+    for (const std::vector<Sample>& samples : perPort) {
+        const Row r = Summarise("", samples, kReadFloor);
+        worst.n += r.n;
+        worst.wallMed = std::max(worst.wallMed, r.wallMed);
+        worst.overMed = std::max(worst.overMed, r.overMed);
+        worst.overMax = std::max(worst.overMax, r.overMax);
+        worst.cpuMsMed = std::max(worst.cpuMsMed, r.cpuMsMed);
+        worst.cpuPctMed = std::max(worst.cpuPctMed, r.cpuPctMed);
+        worst.cpuPctMax = std::max(worst.cpuPctMax, r.cpuPctMax);
+        all.insert(all.end(), samples.begin(), samples.end());
+    }
+    const Row overall = Summarise("", all, kReadFloor);
+    char note[160];
+    std::snprintf(note, sizeof note,
+                  "worst of 32 controls' medians; over all %zu reads: overhead median %.3f ms, "
+                  "CPU median %.3f %%",
+                  all.size(), overall.overMed, overall.cpuPctMed);
+    worst.note = note;
+    return worst;
+}
+
 void BM_ParallelReadPageOnce(benchmark::State& state) {
     Rig rig(kParallelPorts);
     if (!rig.Ok()) {
@@ -390,49 +453,19 @@ void BM_ParallelReadPageOnce(benchmark::State& state) {
         return;
     }
     // One platform serves all controls, as it would in one host process.
-    std::vector<std::unique_ptr<CORVA_RFIDCtrl>> controls;
+    ControlSet controls;
     for (int i = 0; i < kParallelPorts; ++i) {
         controls.push_back(std::make_unique<CORVA_RFIDCtrl>(rig.platform));
         controls.back()->SetReadCount(kReadCount);
     }
 
-    // One round: every thread waits for the start, then makes its read.
-    auto round = [&](std::vector<Sample>* samples, std::vector<short>* codes) {
-        std::mutex mutex;
-        std::condition_variable cv;
-        bool go = false;
-        int ready = 0;
-        std::vector<std::thread> threads;
-        for (int i = 0; i < kParallelPorts; ++i) {
-            threads.emplace_back([&, i] {
-                {
-                    std::unique_lock<std::mutex> lock(mutex);
-                    ++ready;
-                    cv.notify_all();
-                    cv.wait(lock, [&] { return go; });
-                }
-                HostString page;
-                (*codes)[i] = Timed(&(*samples)[i], [&] {
-                    return controls[i]->ReadPageOnce(static_cast<short>(kPort + i), kPage, &page);
-                });
-            });
-        }
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            cv.wait(lock, [&] { return ready == kParallelPorts; });
-            go = true;
-        }
-        cv.notify_all();
-        for (auto& t : threads) t.join();
-    };
-
     std::vector<Sample> samples(kParallelPorts);
     std::vector<short> codes(kParallelPorts);
-    round(&samples, &codes);  // warm-up
+    ReadOnEveryPortAtOnce(controls, &samples, &codes);  // warm-up
     std::vector<std::vector<Sample>> perPort(kParallelPorts);
     for (auto _ : state) {
         rig.WaitIdle();
-        round(&samples, &codes);
+        ReadOnEveryPortAtOnce(controls, &samples, &codes);
         double wallest = 0;
         for (int i = 0; i < kParallelPorts; ++i) {
             if (codes[i] != RFID_OK) {
@@ -446,32 +479,7 @@ void BM_ParallelReadPageOnce(benchmark::State& state) {
         }
         state.SetIterationTime(wallest / 1e3);
     }
-
-    // Each control's median, then the worst control.
-    Row worst;
-    worst.name = "Parallel/ReadPageOnce/32";
-    worst.floor = kReadFloor;
-    worst.otherMsMed = -1;
-    std::vector<Sample> all;
-    for (int i = 0; i < kParallelPorts; ++i) {
-        const Row r = Summarise("", perPort[i], kReadFloor);
-        worst.n += r.n;
-        worst.wallMed = std::max(worst.wallMed, r.wallMed);
-        worst.overMed = std::max(worst.overMed, r.overMed);
-        worst.overMax = std::max(worst.overMax, r.overMax);
-        worst.cpuMsMed = std::max(worst.cpuMsMed, r.cpuMsMed);
-        worst.cpuPctMed = std::max(worst.cpuPctMed, r.cpuPctMed);
-        worst.cpuPctMax = std::max(worst.cpuPctMax, r.cpuPctMax);
-        all.insert(all.end(), perPort[i].begin(), perPort[i].end());
-    }
-    const Row overall = Summarise("", all, kReadFloor);
-    char note[160];
-    std::snprintf(note, sizeof note,
-                  "worst of 32 controls' medians; over all %zu reads: overhead median %.3f ms, "
-                  "CPU median %.3f %%",
-                  all.size(), overall.overMed, overall.cpuPctMed);
-    worst.note = note;
-    Publish(state, worst);
+    Publish(state, WorstOfTheControls(perPort));
 }
 
 // --- The same bytes without the control --------------------------------------
