@@ -87,7 +87,7 @@ TEST(OptionParserTest, AcceptsEachFormOfOptionAndCommand) {
         for (const std::string& arg : c.args) line += arg + " ";
         SCOPED_TRACE(line);
         const ParseResult result = ParseCommandLine(c.args);
-        ASSERT_TRUE(result.ok()) << result.error;
+        ASSERT_TRUE(result.Ok()) << result.error;
         c.check(result.options);
     }
 }
@@ -128,7 +128,7 @@ TEST(OptionParserTest, RejectsMalformedLinesWithAReason) {
         for (const std::string& arg : args) line += arg + " ";
         SCOPED_TRACE(line);
         const ParseResult result = ParseCommandLine(args);
-        EXPECT_FALSE(result.ok());
+        EXPECT_FALSE(result.Ok());
         EXPECT_NE(result.error.find(reason), std::string::npos) << result.error;
     }
 }
@@ -190,7 +190,7 @@ TEST(OptionParserTest, UsageErrorsShowArgumentsEscapedAndCut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
         const ParseResult result = ParseCommandLine(c.args);
-        ASSERT_FALSE(result.ok());
+        ASSERT_FALSE(result.Ok());
         EXPECT_NE(result.error.find(c.shown), std::string::npos) << result.error;
         EXPECT_TRUE(SafeForATerminal(result.error)) << result.error;
         EXPECT_LT(result.error.size(), 64u * 4 + 80u) << result.error;

@@ -132,14 +132,14 @@ TEST(PasswordTest, TakesOnlyTheFirstLineOfAPipe) {
         ASSERT_TRUE(in.ok);
         SecretBuffer secret;
         EXPECT_EQ(ReadPassword(in.fds[0], stderr, 0, &secret), PasswordStatus::kRead);
-        EXPECT_EQ(std::string(secret.c_str()), password);
+        EXPECT_EQ(std::string(secret.text()), password);
         // Nothing after the first line was consumed.
         char rest[32] = {};
         const ssize_t n = read(in.fds[0], rest, sizeof rest - 1);
         const bool hadMore = input.find("next line") != std::string::npos;
         EXPECT_EQ(std::string(rest, n > 0 ? n : 0), hadMore ? "next line\n" : "");
         secret.Wipe();
-        EXPECT_STREQ(secret.c_str(), "");
+        EXPECT_STREQ(secret.text(), "");
     }
 }
 
@@ -156,7 +156,7 @@ TEST(PasswordTest, ALineLongerThanTheBufferIsRefusedAtItsFirstByteTooMany) {
         ASSERT_TRUE(in.ok);
         SecretBuffer secret;
         EXPECT_EQ(ReadPassword(in.fds[0], stderr, 0, &secret), PasswordStatus::kTooLong);
-        EXPECT_STREQ(secret.c_str(), "");
+        EXPECT_STREQ(secret.text(), "");
     }
 }
 
@@ -170,7 +170,7 @@ TEST(PasswordTest, AnInterruptEndsTheLineEvenWithBytesWaiting) {
             SecretBuffer secret;
             const bool interrupted =
                 ReadPassword(in.fds[0], stderr, 0, &secret) == PasswordStatus::kInterrupted;
-            std::exit(interrupted && secret.c_str()[0] == '\0' ? 0 : 1);
+            std::exit(interrupted && secret.text()[0] == '\0' ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -4,12 +4,16 @@
 #include "tools/usage/usage_doc.h"
 
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/cli/lines.h"
 #include "tools/orva-rfid/os_error_hint.h"
+#include "tools/usage/command_line.h"
 
 namespace orva::cli {
 namespace {
@@ -97,6 +101,66 @@ TEST(UsageDocTest, ManualPageHasEverySectionInOrderAndEscapesWhatRoffWouldRead) 
     EXPECT_TRUE(has(".BR orva\\-rfid\\-sim (1),"));
     EXPECT_TRUE(has(".BR orva\\-rfid (1)"));
     EXPECT_TRUE(has("The README."));
+}
+
+usage::CommandLine SampleLine() {
+    usage::CommandLine line;
+    line.tool = "orva-test";
+    line.options = {
+        {"-p", "--port", "PORT", {}, "the port", {}},
+        {"", "--json", "", {}, "JSON lines", {}},
+        {"", "--every", "SECONDS", {"watch"}, "", {}},
+        {"", "--reconnect", "", {"watch"}, "", {}},
+    };
+    line.commands = {
+        {"watch", {{"PAGE", false, {}}}, "continuous reading"},
+        {"scan", {{"DEVICE", true, {}}}, "asks every device"},
+    };
+    return line;
+}
+
+// Each entry's term with its description.
+using Terms = std::vector<std::pair<std::string, std::string>>;
+
+Terms TermsOf(const std::vector<usage::Entry>& entries) {
+    Terms terms;
+    for (const usage::Entry& entry : entries) terms.emplace_back(entry.term, entry.description);
+    return terms;
+}
+
+TEST(UsageDocTest, TermsShowNamesValuesArgumentsAndEachCommandsOwnOptions) {
+    // The options of every command in the options; a command's own ones in its term.
+    EXPECT_EQ(TermsOf(usage::OptionEntries(SampleLine())),
+              (Terms{{"-p, --port PORT", "the port"}, {"--json", "JSON lines"}}));
+    EXPECT_EQ(TermsOf(usage::CommandEntries(SampleLine())),
+              (Terms{{"watch PAGE [--every SECONDS] [--reconnect]", "continuous reading"},
+                     {"scan [DEVICE...]", "asks every device"}}));
+}
+
+TEST(UsageDocTest, TheCompletionTakesOnlyWhatItCanHoldAsItIs) {
+    EXPECT_NO_THROW(usage::BashCompletion(SampleLine()));
+    const std::vector<std::function<void(usage::CommandLine*)>> spoilers = {
+        [](usage::CommandLine* l) { l->tool = "orva test"; },
+        [](usage::CommandLine* l) { l->options[0].longName = "--po\"rt"; },
+        [](usage::CommandLine* l) { l->commands[0].name = "$(reboot)"; },
+        [](usage::CommandLine* l) {
+            l->options[0].value = {usage::Offer::kWords, {"a", "b c"}};
+        },
+        [](usage::CommandLine* l) {
+            l->options[0].value = {usage::Offer::kDevices, {}};
+            l->devicePatterns = {"dev/ttyUSB*"};
+        },
+        [](usage::CommandLine* l) {
+            l->options[0].value = {usage::Offer::kDevices, {}};
+            l->devicePatterns = {"/dev/tty USB*"};
+        },
+    };
+    for (std::size_t i = 0; i < spoilers.size(); ++i) {
+        SCOPED_TRACE(i);
+        usage::CommandLine line = SampleLine();
+        spoilers[i](&line);
+        EXPECT_THROW(usage::BashCompletion(line), std::invalid_argument);
+    }
 }
 
 TEST(OsErrorHintTest, EachReasonAUserCanActOnHasItsHint) {

@@ -2,40 +2,22 @@
 
 #include <string>
 
-#include "simulator/fault.h"
+#include "tools/orva-rfid-sim/option_table.h"
 
 namespace orva::sim {
 
 namespace {
 
-std::string FaultNames() {
-    std::string names;
-    for (Fault fault : AllFaults())
-        names += std::string(names.empty() ? "" : " ") + FaultName(fault);
-    return names;
-}
-
 usage::Document MakeUsage() {
     usage::Document d;
-    d.name = "orva-rfid-sim";
+    d.name = SimulatorCommandLine().tool;
     d.summary = "a simulated RFID reader/writer on a pseudo-terminal";
     d.synopsis = "[options]";
     d.description = {
         "Simulates a reader/writer on a pseudo-terminal and prints its device path.",
     };
-    d.options = {
-        {"--link PATH", "keep a symbolic link PATH to the device while running"},
-        {"--log FILE", "append every command received to FILE (passwords masked)"},
-        {"--tag-type 0|1", "type of the tag in the field (default 0)"},
-        {"--no-tag", "start with no tag in the field"},
-        {"--paced", "pace replies at 9600 baud"},
-        {"--fault NAME", "misbehave: " + FaultNames()},
-        {"--version-line TEXT", "reply to the version command (default VVL0101001234)"},
-        {"--password0 HEX", "login password 0 of the tag, 16 hexadecimal digits"},
-        {"--password1 HEX", "login password 1 of the tag, 16 hexadecimal digits"},
-        {"--line-interval MS", "time between stream lines (default 15)"},
-        {"-h, --help", "show this text"},
-    };
+    // The options from the table that the parser and the completion read too.
+    d.options = usage::OptionEntries(SimulatorCommandLine());
     d.notes = {
         "Control lines on standard input: tag on, tag off, tag swap, fault NAME, quit.",
         "Ends on SIGINT, SIGTERM or quit; the end of standard input only stops reading it.",
@@ -71,6 +53,11 @@ usage::Document MakeUsage() {
 const usage::Document& SimulatorUsage() {
     static const usage::Document document = MakeUsage();
     return document;
+}
+
+const std::string& UsageText() {
+    static const std::string text = usage::HelpText(SimulatorUsage());
+    return text;
 }
 
 }  // namespace orva::sim

@@ -35,7 +35,7 @@ class Tour {
   public:
     Tour(ReaderConnection& reader, Output& out)
         : m_reader(reader),
-          m_control(reader.Control()),
+          m_control(reader.control()),
           m_out(out),
           m_simulator(reader.Simulator()) {}
 
@@ -61,7 +61,7 @@ class Tour {
     int Identity() {
         m_out.Say("1. Asking the reader who it is (GetVersion).");
         HostString manufacturer, product, version, serial;
-        const short code = m_control.GetVersion(m_reader.Port(), manufacturer.Out(), product.Out(),
+        const short code = m_control.GetVersion(m_reader.port(), manufacturer.Out(), product.Out(),
                                                 version.Out(), serial.Out());
         if (code != RFID_OK) return Failed(code);
         m_out.Say("   manufacturer " + Printable(manufacturer.Utf8()) + ", product " +
@@ -72,7 +72,7 @@ class Tour {
 
     int ReadDemoPage(std::string* data) {
         HostString page;
-        const short code = m_control.ReadPageOnce(m_reader.Port(), kDemoPage, page.Out());
+        const short code = m_control.ReadPageOnce(m_reader.port(), kDemoPage, page.Out());
         if (code != RFID_OK) return Failed(code);
         *data = page.Utf8();
         return RFID_OK;
@@ -91,7 +91,7 @@ class Tour {
 
         m_out.Say("2. Writing " + data + " to page " + page +
                   " (WritePage writes, then reads the page back to verify).");
-        short code = m_control.WritePage(m_reader.Port(), kDemoPage, data.c_str());
+        short code = m_control.WritePage(m_reader.port(), kDemoPage, data.c_str());
         if (code != RFID_OK) return Failed(code);
         m_out.Say("   written and verified");
 
@@ -106,7 +106,7 @@ class Tour {
         m_out.Say("   page " + page + " holds " + readBack + ", as written");
 
         if (m_simulator == nullptr) {
-            code = m_control.WritePage(m_reader.Port(), kDemoPage, original.c_str());
+            code = m_control.WritePage(m_reader.port(), kDemoPage, original.c_str());
             if (code != RFID_OK) return Failed(code);
             m_out.Say("   page " + page + " put back to " + Printable(original));
         }
@@ -128,7 +128,7 @@ class Tour {
                 return m_out.ToolFailure("demo", PasswordTooLongText(), kExitUsage);
             }
         }
-        const short code = m_control.Login(m_reader.Port(), 0, password.c_str());
+        const short code = m_control.Login(m_reader.port(), 0, password.text());
         password.Wipe();
         if (code != RFID_OK) return Failed(code);
         m_out.Say("   logged in");

@@ -8,9 +8,9 @@ namespace orva::cli {
 
 namespace {
 
-volatile std::sig_atomic_t gInterrupted = 0;
+volatile std::sig_atomic_t g_interrupted = 0;
 
-void OnInterrupt(int) { gInterrupted = 1; }
+void OnInterrupt(int) { g_interrupted = 1; }
 
 }  // namespace
 
@@ -23,10 +23,10 @@ void InstallInterruptHandlers() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-bool Interrupted() { return gInterrupted != 0; }
+bool Interrupted() { return g_interrupted != 0; }
 
 bool InterruptsEndReaderWaits() { return true; }
 
-const volatile std::sig_atomic_t* InterruptFlag() { return &gInterrupted; }
+const volatile std::sig_atomic_t* InterruptFlag() { return &g_interrupted; }
 
 }  // namespace orva::cli

@@ -8,12 +8,12 @@ namespace orva::cli {
 
 namespace {
 
-std::atomic<bool> gInterrupted{false};
+std::atomic<bool> g_interrupted{false};
 
 // Runs on a thread of its own; the main thread notices the flag between transactions.
 BOOL WINAPI OnConsoleControl(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-    gInterrupted = true;
+    g_interrupted = true;
     return TRUE;
 }
 
@@ -21,7 +21,7 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 
 void InstallInterruptHandlers() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
 
-bool Interrupted() { return gInterrupted; }
+bool Interrupted() { return g_interrupted; }
 
 bool InterruptsEndReaderWaits() { return false; }
 

@@ -12,7 +12,7 @@ int RunLogin(const Options& options, Output& out) {
     std::string error;
     if (!reader.Prepare(options, false, &error))
         return out.ToolFailure("login", error, kExitNoReader);
-    CORVA_RFIDCtrl& control = reader.Control();
+    CORVA_RFIDCtrl& control = reader.control();
 
     // Ctrl-C at the prompt must not leave the terminal without echo.
     InstallInterruptHandlers();
@@ -28,7 +28,7 @@ int RunLogin(const Options& options, Output& out) {
         return out.ToolFailure("login", PasswordTooLongText(), kExitUsage);
     }
     // The control judges the password number and the password's format.
-    const short code = control.Login(reader.Port(), options.passwordNumber, password.c_str());
+    const short code = control.Login(reader.port(), options.passwordNumber, password.text());
     password.Wipe();
     if (code != RFID_OK) return out.Failure("login", control, code);
 

@@ -15,10 +15,10 @@ int main(int argc, char** argv) {
     UseFineTimerSlack();
     PrepareStandardStreams();
     ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (parsed.ok() && !parsed.options.help && !parsed.options.showVersion) {
+    if (parsed.Ok() && !parsed.options.help && !parsed.options.showVersion) {
         ResolvePortForPlatform(&parsed.options, &parsed.error);
     }
-    if (!parsed.ok()) {
+    if (!parsed.Ok()) {
         std::fprintf(stderr, "orva-rfid: %s\nTry 'orva-rfid --help'.\n", parsed.error.c_str());
         return kExitUsage;
     }

@@ -1,10 +1,13 @@
+// The parser of orva-rfid's command line, driven by its table (command_table.cpp): the table
+// says which options and commands there are, the form of each value and where it goes; the
+// parser knows the syntax and the rules common to all of them.
 #include "tools/orva-rfid/options.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
+#include <functional>
 #include <utility>
 
+#include "tools/orva-rfid/command_table.h"
 #include "tools/orva-rfid/output.h"
 #include "tools/orva-rfid/usage.h"
 
@@ -12,56 +15,58 @@ namespace orva::cli {
 
 namespace {
 
-constexpr short kShortMax = 32767;
-constexpr short kShortMin = -32768;
-
-// A decimal integer, optionally signed, nothing else around it.
-bool ParseInteger(const std::string& text, long min, long max, long* value) {
-    if (text.empty()) return false;
-    const char* p = text.c_str();
-    const char* digits = (*p == '-' || *p == '+') ? p + 1 : p;
-    if (*digits == '\0') return false;
-    for (const char* q = digits; *q != '\0'; ++q) {
-        if (*q < '0' || *q > '9') return false;
-    }
-    errno = 0;
-    char* end = nullptr;
-    const long parsed = std::strtol(p, &end, 10);
-    if (errno != 0 || *end != '\0' || parsed < min || parsed > max) return false;
-    *value = parsed;
-    return true;
-}
-
-bool ParseShort(const std::string& text, long min, long max, short* value) {
-    long parsed = 0;
-    if (!ParseInteger(text, min, max, &parsed)) return false;
-    *value = static_cast<short>(parsed);
-    return true;
-}
-
 // "-7" is a (negative) argument, not an option.
 bool LooksLikeOption(const std::string& arg) {
     if (arg.size() < 2 || arg[0] != '-') return false;
     return !(arg[1] >= '0' && arg[1] <= '9');
 }
 
-// "COMn" and "comn" without their prefix; other text as it is.
-std::string WithoutComPrefix(const std::string& value) {
-    if (value.size() > 3 && (value.compare(0, 3, "COM") == 0 || value.compare(0, 3, "com") == 0)) {
-        return value.substr(3);
-    }
-    return value;
+bool Contains(const std::vector<std::string>& words, const std::string& word) {
+    return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-struct CommandName {
-    const char* name;
-    Command command;
+std::string Join(const std::vector<std::string>& words, const std::string& separator) {
+    std::string joined;
+    for (const std::string& word : words) joined += (joined.empty() ? "" : separator) + word;
+    return joined;
+}
+
+const OptionRow* FindOption(const std::string& name) {
+    for (const OptionRow& row : OptionTable()) {
+        if (name == row.spec.longName ||
+            (!row.spec.shortName.empty() && name == row.spec.shortName)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+const CommandRow* FindCommand(const std::string& name) {
+    for (const CommandRow& row : CommandTable()) {
+        if (name == row.name) return &row;
+    }
+    return nullptr;
+}
+
+// An option as it stands in an argument: "--name=value", "-xvalue", "--name" or "-x".
+struct OptionWord {
+    std::string name;
+    bool attached = false;
+    std::string value;
 };
-constexpr CommandName kCommands[] = {
-    {"version", Command::kVersion}, {"read", Command::kRead},   {"write", Command::kWrite},
-    {"login", Command::kLogin},     {"watch", Command::kWatch}, {"reset", Command::kReset},
-    {"scan", Command::kScan},       {"demo", Command::kDemo},
-};
+
+OptionWord SplitOption(const std::string& arg) {
+    const bool isLong = arg.compare(0, 2, "--") == 0;
+    // A long option's value follows "=", a short option's its letter.
+    const std::size_t end = isLong ? arg.find('=') : 2;
+    OptionWord word;
+    word.name = arg.substr(0, end);
+    if (end < arg.size()) {
+        word.attached = true;
+        word.value = arg.substr(isLong ? end + 1 : end);
+    }
+    return word;
+}
 
 class Parser {
   public:
@@ -82,7 +87,7 @@ class Parser {
                 positional.push_back(arg);
             }
         }
-        if (m_error.empty()) Positional(positional);
+        if (m_error.empty()) CommandAndArguments(positional);
         if (m_error.empty()) CheckCommandOptions();
         result.error = m_error;
         return result;
@@ -93,231 +98,139 @@ class Parser {
         if (m_error.empty()) m_error = std::move(message);
     }
 
-    // The value of an option: after "=", attached to a short option, or the next argument.
-    bool Value(const std::string& name, const std::string* inlineValue, std::string* value) {
-        if (inlineValue != nullptr) {
-            *value = *inlineValue;
-            return true;
-        }
-        if (m_index + 1 >= m_args.size()) {
-            Fail("option " + name + " needs a value");
-            return false;
-        }
-        *value = m_args[++m_index];
-        return true;
+    bool Given(const OptionRow& row) const {
+        return std::find(m_given.begin(), m_given.end(), &row) != m_given.end();
+    }
+
+    bool Given(const std::string& longName) const {
+        const OptionRow* row = FindOption(longName);
+        return row != nullptr && Given(*row);
     }
 
     void Option(const std::string& arg) {
-        std::string name;
-        std::string attached;
-        bool hasAttached = false;
-        if (arg.compare(0, 2, "--") == 0) {
-            const std::size_t eq = arg.find('=');
-            name = arg.substr(0, eq);
-            if (eq != std::string::npos) {
-                attached = arg.substr(eq + 1);
-                hasAttached = true;
-            }
-        } else {
-            name = arg.substr(0, 2);
-            if (arg.size() > 2) {
-                attached = arg.substr(2);
-                hasAttached = true;
-            }
-        }
-        const std::string* inlineValue = hasAttached ? &attached : nullptr;
-        std::string value;
-
-        if (name == "-h" || name == "--help") {
-            Flag(name, inlineValue, &m_options->help);
-        } else if (name == "-V" || name == "--version") {
-            Flag(name, inlineValue, &m_options->showVersion);
-        } else if (name == "--json") {
-            Flag(name, inlineValue, &m_options->json);
-        } else if (name == "--sim") {
-            bool sim = false;
-            Flag(name, inlineValue, &sim);
-            if (sim) SetPortKind(PortKind::kSimulator);
-        } else if (name == "-p" || name == "--port") {
-            if (Value(name, inlineValue, &value)) Port(value);
-        } else if (name == "-t" || name == "--tag-type") {
-            if (Value(name, inlineValue, &value) && !ParseShort(value, 0, 1, &m_options->tagType)) {
-                Fail("tag type must be 0 or 1, not " + QuotedArgument(value));
-            }
-        } else if (name == "-n" || name == "--read-count") {
-            if (Value(name, inlineValue, &value) &&
-                !ParseShort(value, 1, kShortMax, &m_options->readCount)) {
-                Fail("read count must be 1 to 32767, not " + QuotedArgument(value));
-            }
-        } else if (name == "--lang") {
-            if (!Value(name, inlineValue, &value)) return;
-            if (value == "en") {
-                m_options->language = Language::kEnglish;
-            } else if (value == "de") {
-                m_options->language = Language::kGerman;
-            } else {
-                Fail("language must be en or de, not " + QuotedArgument(value));
-            }
-        } else if (name == "--wait") {
-            short seconds = 0;
-            if (Value(name, inlineValue, &value) && ParseSeconds(name, value, &seconds)) {
-                m_options->waitSeconds = seconds;
-            }
-        } else if (name == "--every") {
-            short seconds = 0;
-            if (Value(name, inlineValue, &value) && ParseSeconds(name, value, &seconds)) {
-                m_options->everySeconds = seconds;
-            }
-        } else if (name == "--reconnect") {
-            Flag(name, inlineValue, &m_options->reconnect);
-        } else if (name == "--count") {
-            long count = 0;
-            if (Value(name, inlineValue, &value)) {
-                if (ParseInteger(value, 1, 1000000000L, &count)) {
-                    m_options->count = count;
-                } else {
-                    Fail("--count must be a whole number of at least 1, not " +
-                         QuotedArgument(value));
-                }
-            }
-        } else {
+        const OptionWord word = SplitOption(arg);
+        const OptionRow* row = FindOption(word.name);
+        if (row == nullptr) {
             Fail("unknown option " + QuotedArgument(arg));
-        }
-    }
-
-    void Flag(const std::string& name, const std::string* inlineValue, bool* flag) {
-        if (inlineValue != nullptr) {
-            Fail("option " + name + " takes no value");
             return;
         }
-        *flag = true;
-    }
-
-    bool ParseSeconds(const std::string& name, const std::string& value, short* seconds) {
-        if (ParseShort(value, 0, kShortMax, seconds)) return true;
-        Fail(name + " must be 0 to 32767 seconds, not " + QuotedArgument(value));
-        return false;
-    }
-
-    void SetPortKind(PortKind kind) {
-        const PortKind old = m_options->portKind;
-        if (old != PortKind::kDefault &&
-            (old == PortKind::kSimulator) != (kind == PortKind::kSimulator)) {
-            Fail("--port and --sim exclude each other");
-        }
-        m_options->portKind = kind;
-    }
-
-    // A port number n, "COMn", or else a device path.
-    void Port(const std::string& value) {
-        const std::string number = WithoutComPrefix(value);
-        const std::size_t digits =
-            (!number.empty() && (number[0] == '-' || number[0] == '+')) ? 1 : 0;
-        const bool numeric = number.size() > digits &&
-                             number.find_first_not_of("0123456789", digits) == std::string::npos;
-        long parsed = 0;
-        if (numeric) {
-            if (!ParseInteger(number, 1, kShortMax, &parsed)) {
-                Fail("port number must be 1 to 32767, not " + QuotedArgument(value));
+        std::string value = word.value;
+        if (row->value.kind == ValueKind::kNone) {
+            if (word.attached) {
+                Fail("option " + word.name + " takes no value");
                 return;
             }
-            SetPortKind(PortKind::kNumber);
-            m_options->portNumber = static_cast<short>(parsed);
-            m_options->devicePath.clear();
-        } else if (value.empty()) {
-            Fail("the port must not be empty");
-        } else {
-            SetPortKind(PortKind::kPath);
-            m_options->devicePath = value;
+        } else if (!word.attached) {
+            // The value is the next argument, whatever it looks like.
+            if (m_index + 1 >= m_args.size()) {
+                Fail("option " + word.name + " needs a value");
+                return;
+            }
+            value = m_args[++m_index];
+        }
+        if (!Take(row->value, value)) return;
+        CheckExclusions(*row);
+        m_given.push_back(row);
+    }
+
+    // `row` against the options given before it: the one of a pair that the table lists first
+    // is named first.
+    void CheckExclusions(const OptionRow& row) {
+        for (const OptionRow* given : m_given) {
+            if (given == &row) continue;
+            if (!Contains(row.excludes, given->spec.longName) &&
+                !Contains(given->excludes, row.spec.longName)) {
+                continue;
+            }
+            const bool rowFirst = std::less<const OptionRow*>()(&row, given);
+            Fail((rowFirst ? row : *given).spec.longName + " and " +
+                 (rowFirst ? *given : row).spec.longName + " exclude each other");
         }
     }
 
-    void Positional(const std::vector<std::string>& positional) {
+    // Checks the form of `text` and stores it; false when it is wrong.
+    bool Take(const ValueRule& rule, const std::string& text) {
+        Value value;
+        value.text = text;
+        bool ok = true;
+        switch (rule.kind) {
+            case ValueKind::kNone:
+            case ValueKind::kText:
+                break;
+            case ValueKind::kNumber:
+                ok = ParseInteger(text, rule.min, rule.max, &value.number);
+                break;
+            case ValueKind::kWord:
+                ok = Contains(rule.words, text);
+                break;
+        }
+        if (!ok) {
+            Fail(rule.invalid + ", not " + QuotedArgument(text));
+            return false;
+        }
+        const std::string problem = rule.store(value, m_options);
+        if (!problem.empty()) Fail(problem);
+        return problem.empty();
+    }
+
+    void CommandAndArguments(const std::vector<std::string>& positional) {
         if (positional.empty()) {
-            if (!m_options->help && !m_options->showVersion) Fail("no command given");
+            const bool replaced =
+                std::any_of(m_given.begin(), m_given.end(),
+                            [](const OptionRow* row) { return row->replacesCommand; });
+            if (!replaced) Fail("no command given");
             return;
         }
         const std::string& name = positional[0];
-        for (const CommandName& entry : kCommands) {
-            if (name == entry.name) m_options->command = entry.command;
+        m_command = FindCommand(name);
+        if (m_command == nullptr) {
+            Fail("unknown command " + QuotedArgument(name));
+            return;
         }
-        const std::vector<std::string> args(positional.begin() + 1, positional.end());
-        switch (m_options->command) {
-            case Command::kNone:
-                Fail("unknown command " + QuotedArgument(name));
-                break;
-            case Command::kVersion:
-            case Command::kReset:
-            case Command::kDemo:
-                Arguments(name, args, 0);
-                break;
-            case Command::kRead:
-            case Command::kWatch:
-                if (Arguments(name, args, 1)) Page(args[0]);
-                break;
-            case Command::kWrite:
-                if (Arguments(name, args, 2)) {
-                    Page(args[0]);
-                    m_options->data = args[1];
-                }
-                break;
-            case Command::kLogin:
-                if (Arguments(name, args, 1) &&
-                    !ParseShort(args[0], kShortMin, kShortMax, &m_options->passwordNumber)) {
-                    Fail("password number must be a number, not " + QuotedArgument(args[0]));
-                }
-                break;
-            case Command::kScan:
-                m_options->scanDevices = args;
-                break;
+        m_options->command = m_command->command;
+        const std::vector<ArgumentRow>& arguments = m_command->arguments;
+        const bool repeats = !arguments.empty() && arguments.back().spec.repeats;
+        const std::size_t needed = arguments.size() - (repeats ? 1 : 0);
+        const std::size_t given = positional.size() - 1;
+        if (given < needed) {
+            Fail(name + ": missing argument");
+            return;
+        }
+        if (given > needed && !repeats) {
+            Fail(name + ": too many arguments");
+            return;
+        }
+        for (std::size_t i = 0; i < given; ++i) {
+            Take(arguments[std::min(i, arguments.size() - 1)].value, positional[i + 1]);
         }
     }
 
-    bool Arguments(const std::string& name, const std::vector<std::string>& args, std::size_t n) {
-        if (args.size() == n) return true;
-        Fail(name + (args.size() < n ? ": missing argument" : ": too many arguments"));
-        return false;
-    }
-
-    void Page(const std::string& text) {
-        if (!ParseShort(text, kShortMin, kShortMax, &m_options->page)) {
-            Fail("page must be a number, not " + QuotedArgument(text));
-        }
-    }
-
+    // The options that belong to other commands, and those the command refuses.
     void CheckCommandOptions() {
-        const Command command = m_options->command;
-        if (m_options->waitSeconds && command != Command::kRead) Fail("--wait belongs to read");
-        if (m_options->everySeconds && command != Command::kWatch) Fail("--every belongs to watch");
-        if (m_options->count && command != Command::kWatch) Fail("--count belongs to watch");
-        if (m_options->reconnect && command != Command::kWatch) {
-            Fail("--reconnect belongs to watch");
+        const std::string command = m_command != nullptr ? m_command->name : "";
+        for (const OptionRow& row : OptionTable()) {
+            if (!Given(row) || row.spec.commands.empty() || Contains(row.spec.commands, command)) {
+                continue;
+            }
+            Fail(row.spec.longName + " belongs to " + Join(row.spec.commands, " and "));
         }
-        if (command == Command::kScan && m_options->portKind != PortKind::kDefault) {
-            Fail("scan takes devices as arguments, not --port or --sim");
+        if (m_command == nullptr) return;
+        for (const std::string& refused : m_command->refuses) {
+            if (Given(refused)) Fail(m_command->refusal);
         }
-        if (command == Command::kDemo && m_options->json) Fail("demo has no JSON form");
     }
 
     const std::vector<std::string>& m_args;
     std::size_t m_index = 0;
     Options* m_options = nullptr;
+    std::vector<const OptionRow*> m_given;
+    const CommandRow* m_command = nullptr;
     std::string m_error;
 };
 
 }  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) { return Parser(args).Run(); }
-
-std::optional<short> PortNumberOf(const std::string& text) {
-    const std::string number = WithoutComPrefix(text);
-    long parsed = 0;
-    if (number.find_first_not_of("0123456789") != std::string::npos ||
-        !ParseInteger(number, 1, kShortMax, &parsed)) {
-        return std::nullopt;
-    }
-    return static_cast<short>(parsed);
-}
 
 const char* UsageText() {
     // The same description gives the manual page (tools/orva-rfid/usage.cpp).

@@ -47,10 +47,11 @@ struct ParseResult {
     Options options;
     // Empty when the command line is well-formed; else what is wrong with it.
     std::string error;
-    bool ok() const { return error.empty(); }
+    bool Ok() const { return error.empty(); }
 };
 
-// Parses argv[1..argc-1]. Options may stand before or after the command; "--" ends them.
+// Parses argv[1..argc-1] by the table of commands and options (command_table.h). Options may
+// stand before or after the command; "--" ends them.
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 
 // The port number of "n" or "COMn" (1 to 32767), as --port takes it; nothing for other text.

@@ -43,8 +43,8 @@ std::size_t Utf8SequenceLength(const std::string& text, std::size_t i) {
 }
 
 std::string Hex2(unsigned value) {
-    static const char digits[] = "0123456789abcdef";
-    return std::string{digits[(value >> 4) & 0xF], digits[value & 0xF]};
+    static constexpr char kDigits[] = "0123456789abcdef";
+    return std::string{kDigits[(value >> 4) & 0xF], kDigits[value & 0xF]};
 }
 
 }  // namespace

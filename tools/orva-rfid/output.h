@@ -55,7 +55,7 @@ std::string ControlMessage(CORVA_RFIDCtrl& control, Language language);
 class StatusLine {
   public:
     explicit StatusLine(FILE* err);
-    bool Enabled() const { return m_enabled; }
+    bool enabled() const { return m_enabled; }
     void Show(const std::string& text);
     void Clear();
 
@@ -86,7 +86,7 @@ class Output {
     // Narration (demo): plain text on standard output.
     void Say(const std::string& text);
 
-    StatusLine& Status() { return m_status; }
+    StatusLine& status() { return m_status; }
     Language language() const { return m_language; }
     bool json() const { return m_json; }
 

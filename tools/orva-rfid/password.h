@@ -18,7 +18,7 @@ class SecretBuffer {
     SecretBuffer(const SecretBuffer&) = delete;
     SecretBuffer& operator=(const SecretBuffer&) = delete;
 
-    const char* c_str() const { return m_text; }
+    const char* text() const { return m_text; }
     // The longest line that fits, its line end not counted.
     static constexpr std::size_t kLongestLine = kCapacity - 1;
 

@@ -15,7 +15,7 @@ int RunRead(const Options& options, Output& out) {
     std::string error;
     if (!reader.Prepare(options, false, &error))
         return out.ToolFailure("read", error, kExitNoReader);
-    CORVA_RFIDCtrl& control = reader.Control();
+    CORVA_RFIDCtrl& control = reader.control();
 
     HostString data;
     short code;
@@ -26,15 +26,15 @@ int RunRead(const Options& options, Output& out) {
         if (InterruptsEndReaderWaits()) InstallInterruptHandlers();
         const short limit = *options.waitSeconds;
         const std::string page = std::to_string(options.page);
-        Ticker ticker(out.Status(), [&](double seconds) {
+        Ticker ticker(out.status(), [&](double seconds) {
             std::string text = "waiting for a tag on page " + page + ": " +
                                std::to_string(static_cast<long>(seconds)) + " s";
             if (limit > 0) text += " of " + std::to_string(limit) + " s";
             return text;
         });
-        code = control.ReadPageWait(reader.Port(), options.page, data.Out(), limit);
+        code = control.ReadPageWait(reader.port(), options.page, data.Out(), limit);
     } else {
-        code = control.ReadPageOnce(reader.Port(), options.page, data.Out());
+        code = control.ReadPageOnce(reader.port(), options.page, data.Out());
     }
     if (code != RFID_OK && options.waitSeconds && Interrupted()) {
         return out.ToolFailure("read", "interrupted", kExitInterrupted);

@@ -41,8 +41,8 @@ class ReaderConnection {
     // reason in `error`, when the simulated reader cannot start.
     bool Prepare(const Options& options, bool simulatorByDefault, std::string* error);
 
-    CORVA_RFIDCtrl& Control() { return *m_control; }
-    short Port() const { return m_port; }
+    CORVA_RFIDCtrl& control() { return *m_control; }
+    short port() const { return m_port; }
     // The simulated reader, or nullptr for a real port.
     BuiltInReader* Simulator();
     // The device the control opens for its port.

@@ -11,9 +11,9 @@ const char kNoSimulator[] =
 
 // "n", "COMn" or "\\.\COMn" as a port number.
 std::optional<short> WindowsPortNumber(const std::string& text) {
-    const std::string devicePrefix = "\\\\.\\";
-    if (text.compare(0, devicePrefix.size(), devicePrefix) == 0) {
-        return PortNumberOf(text.substr(devicePrefix.size()));
+    static const std::string kDevicePrefix = "\\\\.\\";
+    if (text.compare(0, kDevicePrefix.size(), kDevicePrefix) == 0) {
+        return PortNumberOf(text.substr(kDevicePrefix.size()));
     }
     return PortNumberOf(text);
 }

@@ -9,9 +9,9 @@ int RunReset(const Options& options, Output& out) {
     std::string error;
     if (!reader.Prepare(options, false, &error))
         return out.ToolFailure("reset", error, kExitNoReader);
-    CORVA_RFIDCtrl& control = reader.Control();
+    CORVA_RFIDCtrl& control = reader.control();
 
-    const short code = control.Reset(reader.Port());
+    const short code = control.Reset(reader.port());
     if (code != RFID_OK) return out.Failure("reset", control, code);
     out.Result(Record("reset"), "reader reset");
     return RFID_OK;

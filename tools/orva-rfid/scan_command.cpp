@@ -26,7 +26,7 @@ Answer AskForVersion(const std::string& device, const Options& options) {
     Answer answer;
     if (!reader.Prepare(one, false, &error)) return answer;
     HostString manufacturer, product, version, serial;
-    answer.code = reader.Control().GetVersion(reader.Port(), manufacturer.Out(), product.Out(),
+    answer.code = reader.control().GetVersion(reader.port(), manufacturer.Out(), product.Out(),
                                               version.Out(), serial.Out());
     if (answer.code == RFID_OK) {
         answer.manufacturer = manufacturer.Utf8();
@@ -42,7 +42,7 @@ Answer AskForVersion(const std::string& device, const Options& options) {
 int RunScan(const Options& options, Output& out) {
     const std::vector<std::string> devices =
         options.scanDevices.empty() ? DefaultScanDevices() : options.scanDevices;
-    out.Status().Show("asking " + std::to_string(devices.size()) + " serial devices for a reader");
+    out.status().Show("asking " + std::to_string(devices.size()) + " serial devices for a reader");
     std::vector<Answer> answers(devices.size());
     std::vector<std::unique_ptr<Worker>> workers;
     for (std::size_t i = 0; i < devices.size(); ++i) {
@@ -71,7 +71,7 @@ int RunScan(const Options& options, Output& out) {
                                Printable(answer.product) + ", version " +
                                Printable(answer.version) + ", serial " + Printable(answer.serial));
     }
-    out.Status().Clear();
+    out.status().Clear();
     if (answered == 0) {
         return out.ToolFailure("scan",
                                "no reader answered on " + std::to_string(devices.size()) +

@@ -31,12 +31,12 @@ constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGALRM,
 constexpr std::size_t kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
 
 // Written before the handlers go in and after they are out again; the handler only reads them.
-int gRestoreFd = -1;
-termios gRestoreSettings{};
+int g_restoreFd = -1;
+termios g_restoreSettings{};
 
 void RestoreAndEnd(int signal) {
     const int savedErrno = errno;
-    tcsetattr(gRestoreFd, TCSANOW, &gRestoreSettings);
+    tcsetattr(g_restoreFd, TCSANOW, &g_restoreSettings);
     // SA_RESETHAND has put the default action back, and the signal is blocked until this
     // handler returns: then the default action ends the tool.
     raise(signal);
@@ -57,8 +57,8 @@ struct EchoOff::Saved {
 EchoOff::EchoOff(int fd) : m_saved(std::make_unique<Saved>()) {
     m_saved->fd = fd;
     if (tcgetattr(fd, &m_saved->settings) != 0) return;
-    gRestoreFd = fd;
-    gRestoreSettings = m_saved->settings;
+    g_restoreFd = fd;
+    g_restoreSettings = m_saved->settings;
     struct sigaction restore {};
     restore.sa_handler = RestoreAndEnd;
     sigemptyset(&restore.sa_mask);

@@ -25,13 +25,13 @@ bool IsConsole(HANDLE handle) {
 
 // The console's output code page and the standard error console's mode as the tool found
 // them; both go back at exit, since the console outlives the tool.
-UINT gSavedCodePage = 0;
-HANDLE gStatusConsole = INVALID_HANDLE_VALUE;
-DWORD gSavedStatusMode = 0;
+UINT g_savedCodePage = 0;
+HANDLE g_statusConsole = INVALID_HANDLE_VALUE;
+DWORD g_savedStatusMode = 0;
 
 void RestoreConsole() {
-    if (gSavedCodePage != 0) SetConsoleOutputCP(gSavedCodePage);
-    if (gStatusConsole != INVALID_HANDLE_VALUE) SetConsoleMode(gStatusConsole, gSavedStatusMode);
+    if (g_savedCodePage != 0) SetConsoleOutputCP(g_savedCodePage);
+    if (g_statusConsole != INVALID_HANDLE_VALUE) SetConsoleMode(g_statusConsole, g_savedStatusMode);
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ void PrepareStandardStreams() {
     // its output code page set to UTF-8. Redirected output gets the bytes unchanged.
     if (IsConsole(HandleOf(1)) || IsConsole(HandleOf(2))) {
         const UINT old = GetConsoleOutputCP();
-        if (old != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) gSavedCodePage = old;
+        if (old != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) g_savedCodePage = old;
     }
     std::atexit(RestoreConsole);
 }
@@ -57,9 +57,9 @@ bool SupportsStatusLine(FILE* stream) {
     GetConsoleMode(handle, &mode);
     if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) return true;
     if (!SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) return false;
-    if (gStatusConsole == INVALID_HANDLE_VALUE) {
-        gStatusConsole = handle;
-        gSavedStatusMode = mode;
+    if (g_statusConsole == INVALID_HANDLE_VALUE) {
+        g_statusConsole = handle;
+        g_savedStatusMode = mode;
     }
     return true;
 }

@@ -5,7 +5,7 @@ namespace orva::cli {
 Ticker::Ticker(StatusLine& status, std::function<std::string(double seconds)> text)
     : m_status(status), m_text(std::move(text)), m_start(std::chrono::steady_clock::now()) {
     // Without a thread the wait goes on without a status line.
-    if (m_status.Enabled()) m_worker = std::make_unique<Worker>([this] { Run(); });
+    if (m_status.enabled()) m_worker = std::make_unique<Worker>([this] { Run(); });
 }
 
 Ticker::~Ticker() {

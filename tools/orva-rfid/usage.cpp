@@ -3,6 +3,7 @@
 #include <string>
 
 #include "protocol/result_codes.h"
+#include "tools/orva-rfid/command_table.h"
 #include "tools/orva-rfid/commands.h"
 #include "tools/orva-rfid/options.h"
 
@@ -35,51 +36,16 @@ std::vector<usage::ExitCode> ExitCodes() {
 
 usage::Document MakeUsage() {
     usage::Document d;
-    d.name = "orva-rfid";
+    d.name = ToolCommandLine().tool;
     d.summary = "read and write RFID transponder tags through a serial reader/writer";
     d.synopsis = "[options] COMMAND [ARGS]";
     d.description = {
         "Reads and writes pages of RFID transponder tags through a reader/writer on a serial "
         "port.",
     };
-    d.options = {
-        {"-p, --port PORT",
-         "a port number n or COMn (on Linux /dev/ttyS{n-1}), or on Linux a device path; on "
-         "Windows a device path is a usage error (default: port 1)"},
-        {"--sim", "use a built-in simulated reader instead of a port (Linux only)"},
-        {"-t, --tag-type 0|1", "tag type: 0 has pages 0 to 31, 1 has pages 0 to 15 (default 0)"},
-        {"-n, --read-count N", "equal reply lines a read takes, 1 to 32767 (default 5)"},
-        {"--lang en|de", "language of the reader's error messages (default en)"},
-        {"--json", "one JSON object per result line, errors included"},
-        {"-h, --help", "show this text"},
-        {"-V, --version", "show the tool's version"},
-    };
-    d.commands = {
-        {"version", "manufacturer, product, version and serial, one \"name: value\" line each"},
-        {"read PAGE [--wait SECONDS]",
-         "read a page once, or wait up to SECONDS for a tag (0: no limit); prints the 16 data "
-         "digits"},
-        {"write PAGE DATA", "write 16 hexadecimal digits to a page and verify them"},
-        {"login 0|1",
-         "log in with password 0 or 1; the password is read from standard input (first line), "
-         "or from a prompt without echo on a terminal, never from the command line"},
-        {"watch PAGE [--every SECONDS] [--count N] [--reconnect]",
-         "continuous reading: one line per delivery (local time, page, data); only changed "
-         "data, or with --every the data at most every SECONDS; line noise (results 3, 6 and 9, "
-         "and 5 when it comes twice in a row: once it is a tag coming or going) is reported on "
-         "standard error, one line with the time, and watching goes on; ends after N "
-         "deliveries, on Ctrl-C, or when the reader is lost; with --reconnect a lost reader is "
-         "reported, InitReader is tried again once a second, and watching goes on when the "
-         "reader is back"},
-        {"reset", "reset the reader"},
-        {"scan [DEVICE...]",
-         "ask every serial device (Linux: /dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM*, "
-         "/dev/serial/by-id/*; Windows: COM1 to COM64), or the DEVICEs given, for its version "
-         "and list those where a reader answers"},
-        {"demo",
-         "a short guided tour (version, write, read back, login, watch) against the simulated "
-         "reader unless --port is given (on Windows --port is needed)"},
-    };
+    // The commands and options from the table that the parser and the completion read too.
+    d.options = usage::OptionEntries(ToolCommandLine());
+    d.commands = usage::CommandEntries(ToolCommandLine());
     d.notes = {
         "A failure prints \"orva-rfid: MESSAGE (CODE)\" on standard error, in German with "
         "--lang de; when the operating system gave a reason (a port that does not open, a "

@@ -10,10 +10,10 @@ int RunVersion(const Options& options, Output& out) {
     std::string error;
     if (!reader.Prepare(options, false, &error))
         return out.ToolFailure("version", error, kExitNoReader);
-    CORVA_RFIDCtrl& control = reader.Control();
+    CORVA_RFIDCtrl& control = reader.control();
 
     HostString manufacturer, product, version, serial;
-    const short code = control.GetVersion(reader.Port(), manufacturer.Out(), product.Out(),
+    const short code = control.GetVersion(reader.port(), manufacturer.Out(), product.Out(),
                                           version.Out(), serial.Out());
     if (code != RFID_OK) return out.Failure("version", control, code);
 

@@ -60,7 +60,7 @@ class Watcher {
   public:
     Watcher(ReaderConnection& reader, Output& out, const WatchPlan& plan)
         : m_reader(reader),
-          m_control(reader.Control()),
+          m_control(reader.control()),
           m_out(out),
           m_plan(plan),
           m_page(std::to_string(plan.page)) {}
@@ -76,7 +76,7 @@ class Watcher {
             if (now - shown >= kStatusEvery) {
                 const auto seconds =
                     std::chrono::duration_cast<std::chrono::seconds>(now - m_start).count();
-                m_out.Status().Show("watching page " + m_page + ": " +
+                m_out.status().Show("watching page " + m_page + ": " +
                                     Deliveries(m_outcome.delivered) + " so far, " +
                                     std::to_string(seconds) + " s");
                 shown = now;
@@ -116,14 +116,14 @@ class Watcher {
             }
         }
         m_control.CloseReader();
-        m_out.Status().Clear();
+        m_out.status().Clear();
         return m_outcome;
     }
 
   private:
     short Start() {
         const bool onlyDifferent = !m_plan.everySeconds.has_value();
-        return m_control.InitReader(m_reader.Port(), m_plan.page, onlyDifferent ? TRUE : FALSE,
+        return m_control.InitReader(m_reader.port(), m_plan.page, onlyDifferent ? TRUE : FALSE,
                                     m_plan.everySeconds.value_or(0));
     }
 
@@ -155,7 +155,7 @@ class Watcher {
     void Reconnect() {
         m_control.CloseReader();
         for (;;) {
-            m_out.Status().Show("watching page " + m_page + ": the reader is lost, " +
+            m_out.status().Show("watching page " + m_page + ": the reader is lost, " +
                                 Deliveries(m_outcome.delivered) + " so far");
             for (std::uint32_t waited = 0; waited < kReconnectEveryMs; waited += kReconnectStepMs) {
                 if (Interrupted()) return;

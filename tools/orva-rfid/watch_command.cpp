@@ -16,7 +16,7 @@ int RunWatch(const Options& options, Output& out) {
     plan.count = options.count;
     plan.reconnect = options.reconnect;
     const WatchOutcome outcome = Watch(reader, out, plan);
-    if (outcome.code != RFID_OK) return out.Failure("watch", reader.Control(), outcome.code);
+    if (outcome.code != RFID_OK) return out.Failure("watch", reader.control(), outcome.code);
     return RFID_OK;
 }
 

@@ -9,10 +9,10 @@ int RunWrite(const Options& options, Output& out) {
     std::string error;
     if (!reader.Prepare(options, false, &error))
         return out.ToolFailure("write", error, kExitNoReader);
-    CORVA_RFIDCtrl& control = reader.Control();
+    CORVA_RFIDCtrl& control = reader.control();
 
     // The control judges the page range and the data format.
-    const short code = control.WritePage(reader.Port(), options.page, options.data.c_str());
+    const short code = control.WritePage(reader.port(), options.page, options.data.c_str());
     if (code != RFID_OK) return out.Failure("write", control, code);
 
     Record record("write");

@@ -1,0 +1,361 @@
+#include "tools/orva-rfid/command_table.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+
+#include "tools/orva-rfid/output.h"
+
+namespace orva::cli {
+
+namespace {
+
+constexpr long kShortMax = 32767;
+constexpr long kShortMin = -32768;
+
+// --- The forms of values, each with where its value goes --------------------------------
+
+ValueRule Flag(std::function<void(Options*)> set) {
+    ValueRule rule;
+    rule.store = [set](const Value&, Options* options) {
+        set(options);
+        return std::string();
+    };
+    return rule;
+}
+
+ValueRule Number(long min, long max, std::string invalid, std::function<void(long, Options*)> set) {
+    ValueRule rule;
+    rule.kind = ValueKind::kNumber;
+    rule.min = min;
+    rule.max = max;
+    rule.invalid = std::move(invalid);
+    rule.store = [set](const Value& value, Options* options) {
+        set(value.number, options);
+        return std::string();
+    };
+    return rule;
+}
+
+ValueRule Word(std::vector<std::string> words, std::string invalid,
+               std::function<void(const std::string&, Options*)> set) {
+    ValueRule rule;
+    rule.kind = ValueKind::kWord;
+    rule.words = std::move(words);
+    rule.invalid = std::move(invalid);
+    rule.store = [set](const Value& value, Options* options) {
+        set(value.text, options);
+        return std::string();
+    };
+    return rule;
+}
+
+ValueRule Text(std::function<void(const std::string&, Options*)> set) {
+    ValueRule rule;
+    rule.kind = ValueKind::kText;
+    rule.store = [set](const Value& value, Options* options) {
+        set(value.text, options);
+        return std::string();
+    };
+    return rule;
+}
+
+// "COMn" and "comn" without their prefix; other text as it is.
+std::string WithoutComPrefix(const std::string& value) {
+    if (value.size() > 3 && (value.compare(0, 3, "COM") == 0 || value.compare(0, 3, "com") == 0)) {
+        return value.substr(3);
+    }
+    return value;
+}
+
+// --port: a port number n, "COMn", or else a device path.
+std::string SetPort(const Value& value, Options* options) {
+    const std::string& text = value.text;
+    const std::string number = WithoutComPrefix(text);
+    const std::size_t digits = (!number.empty() && (number[0] == '-' || number[0] == '+')) ? 1 : 0;
+    const bool numeric = number.size() > digits &&
+                         number.find_first_not_of("0123456789", digits) == std::string::npos;
+    if (numeric) {
+        long parsed = 0;
+        if (!ParseInteger(number, 1, kShortMax, &parsed)) {
+            return "port number must be 1 to 32767, not " + QuotedArgument(text);
+        }
+        options->portKind = PortKind::kNumber;
+        options->portNumber = static_cast<short>(parsed);
+        options->devicePath.clear();
+    } else if (text.empty()) {
+        return "the port must not be empty";
+    } else {
+        options->portKind = PortKind::kPath;
+        options->devicePath = text;
+    }
+    return "";
+}
+
+ValueRule Port() {
+    ValueRule rule;
+    rule.kind = ValueKind::kText;
+    rule.store = SetPort;
+    return rule;
+}
+
+usage::Completion Words(std::vector<std::string> words) {
+    return {usage::Offer::kWords, std::move(words)};
+}
+
+// The serial devices: ToolCommandLine names them.
+usage::Completion Devices() { return {usage::Offer::kDevices, {}}; }
+
+// --- Rows, one expression each ------------------------------------------------------------
+
+class OptionMaker {
+  public:
+    OptionMaker(std::string shortName, std::string longName, std::string valueName,
+                ValueRule value) {
+        m_row.spec.shortName = std::move(shortName);
+        m_row.spec.longName = std::move(longName);
+        m_row.spec.valueName = std::move(valueName);
+        if (value.kind == ValueKind::kWord) m_row.spec.value = Words(value.words);
+        m_row.value = std::move(value);
+    }
+    OptionMaker& Help(std::string text) {
+        m_row.spec.help = std::move(text);
+        return *this;
+    }
+    // Belongs to `command` only.
+    OptionMaker& Of(std::string command) {
+        m_row.spec.commands.push_back(std::move(command));
+        return *this;
+    }
+    OptionMaker& Offers(usage::Completion completion) {
+        m_row.spec.value = std::move(completion);
+        return *this;
+    }
+    OptionMaker& ReplacesCommand() {
+        m_row.replacesCommand = true;
+        return *this;
+    }
+    OptionMaker& Excludes(std::string longName) {
+        m_row.excludes.push_back(std::move(longName));
+        return *this;
+    }
+    operator OptionRow() const { return m_row; }
+
+  private:
+    OptionRow m_row;
+};
+
+OptionMaker Option(std::string shortName, std::string longName, ValueRule flag) {
+    return OptionMaker(std::move(shortName), std::move(longName), "", std::move(flag));
+}
+
+OptionMaker Option(std::string shortName, std::string longName, std::string valueName,
+                   ValueRule value) {
+    return OptionMaker(std::move(shortName), std::move(longName), std::move(valueName),
+                       std::move(value));
+}
+
+ArgumentRow Argument(std::string name, ValueRule value, usage::Completion completion = {}) {
+    ArgumentRow row;
+    row.spec.name = std::move(name);
+    row.spec.completion = value.kind == ValueKind::kWord ? Words(value.words) : completion;
+    row.value = std::move(value);
+    return row;
+}
+
+// Any number of them, as the last argument.
+ArgumentRow Repeating(ArgumentRow row) {
+    row.spec.repeats = true;
+    return row;
+}
+
+class CommandMaker {
+  public:
+    CommandMaker(Command command, std::string name) {
+        m_row.command = command;
+        m_row.name = std::move(name);
+    }
+    CommandMaker& Takes(std::vector<ArgumentRow> arguments) {
+        m_row.arguments = std::move(arguments);
+        return *this;
+    }
+    CommandMaker& Help(std::string text) {
+        m_row.help = std::move(text);
+        return *this;
+    }
+    CommandMaker& Refuses(std::vector<std::string> longNames, std::string refusal) {
+        m_row.refuses = std::move(longNames);
+        m_row.refusal = std::move(refusal);
+        return *this;
+    }
+    operator CommandRow() const { return m_row; }
+
+  private:
+    CommandRow m_row;
+};
+
+CommandMaker CommandNamed(Command command, std::string name) {
+    return CommandMaker(command, std::move(name));
+}
+
+ValueRule Seconds(const std::string& option, std::function<void(long, Options*)> set) {
+    return Number(0, kShortMax, option + " must be 0 to 32767 seconds", std::move(set));
+}
+
+// The page of read, write and watch: only its form is checked here, the control judges it.
+ArgumentRow Page() {
+    return Argument("PAGE",
+                    Number(kShortMin, kShortMax, "page must be a number",
+                           [](long page, Options* o) { o->page = static_cast<short>(page); }));
+}
+
+}  // namespace
+
+const std::vector<OptionRow>& OptionTable() {
+    static const std::vector<OptionRow> table = {
+        Option("-p", "--port", "PORT", Port())
+            .Help("a port number n or COMn (on Linux /dev/ttyS{n-1}), or on Linux a device path; "
+                  "on Windows a device path is a usage error (default: port 1)")
+            .Offers(Devices()),
+        Option("", "--sim", Flag([](Options* o) { o->portKind = PortKind::kSimulator; }))
+            .Help("use a built-in simulated reader instead of a port (Linux only)")
+            .Excludes("--port"),
+        Option("-t", "--tag-type", "0|1",
+               Number(0, 1, "tag type must be 0 or 1",
+                      [](long type, Options* o) { o->tagType = static_cast<short>(type); }))
+            .Help("tag type: 0 has pages 0 to 31, 1 has pages 0 to 15 (default 0)")
+            .Offers(Words({"0", "1"})),
+        Option("-n", "--read-count", "N",
+               Number(1, kShortMax, "read count must be 1 to 32767",
+                      [](long count, Options* o) { o->readCount = static_cast<short>(count); }))
+            .Help("equal reply lines a read takes, 1 to 32767 (default 5)"),
+        Option("", "--lang", "en|de",
+               Word({"en", "de"}, "language must be en or de",
+                    [](const std::string& language, Options* o) {
+                        o->language = language == "de" ? Language::kGerman : Language::kEnglish;
+                    }))
+            .Help("language of the reader's error messages (default en)"),
+        Option("", "--json", Flag([](Options* o) { o->json = true; }))
+            .Help("one JSON object per result line, errors included"),
+        Option("-h", "--help", Flag([](Options* o) { o->help = true; }))
+            .Help("show this text")
+            .ReplacesCommand(),
+        Option("-V", "--version", Flag([](Options* o) { o->showVersion = true; }))
+            .Help("show the tool's version")
+            .ReplacesCommand(),
+        // The commands' own options: their commands' descriptions tell of them.
+        Option(
+            "", "--wait", "SECONDS",
+            Seconds("--wait", [](long s, Options* o) { o->waitSeconds = static_cast<short>(s); }))
+            .Of("read"),
+        Option(
+            "", "--every", "SECONDS",
+            Seconds("--every", [](long s, Options* o) { o->everySeconds = static_cast<short>(s); }))
+            .Of("watch"),
+        Option("", "--count", "N",
+               Number(1, 1000000000L, "--count must be a whole number of at least 1",
+                      [](long count, Options* o) { o->count = count; }))
+            .Of("watch"),
+        Option("", "--reconnect", Flag([](Options* o) { o->reconnect = true; })).Of("watch"),
+    };
+    return table;
+}
+
+const std::vector<CommandRow>& CommandTable() {
+    static const std::vector<CommandRow> table = {
+        CommandNamed(Command::kVersion, "version")
+            .Help("manufacturer, product, version and serial, one \"name: value\" line each"),
+        CommandNamed(Command::kRead, "read")
+            .Takes({Page()})
+            .Help("read a page once, or wait up to SECONDS for a tag (0: no limit); prints the 16 "
+                  "data digits"),
+        CommandNamed(Command::kWrite, "write")
+            .Takes({Page(), Argument("DATA", Text([](const std::string& data, Options* o) {
+                                         // The control judges the data's format.
+                                         o->data = data;
+                                     }))})
+            .Help("write 16 hexadecimal digits to a page and verify them"),
+        CommandNamed(Command::kLogin, "login")
+            .Takes({Argument("0|1",
+                             Number(kShortMin, kShortMax, "password number must be a number",
+                                    [](long number, Options* o) {
+                                        o->passwordNumber = static_cast<short>(number);
+                                    }),
+                             Words({"0", "1"}))})
+            .Help("log in with password 0 or 1; the password is read from standard input (first "
+                  "line), or from a prompt without echo on a terminal, never from the command "
+                  "line"),
+        CommandNamed(Command::kWatch, "watch")
+            .Takes({Page()})
+            .Help("continuous reading: one line per delivery (local time, page, data); only "
+                  "changed data, or with --every the data at most every SECONDS; line noise "
+                  "(results 3, 6 and 9, and 5 when it comes twice in a row: once it is a tag "
+                  "coming or going) is reported on standard error, one line with the time, and "
+                  "watching goes on; ends after N deliveries, on Ctrl-C, or when the reader is "
+                  "lost; with --reconnect a lost reader is reported, InitReader is tried again "
+                  "once a second, and watching goes on when the reader is back"),
+        CommandNamed(Command::kReset, "reset").Help("reset the reader"),
+        CommandNamed(Command::kScan, "scan")
+            .Takes({Repeating(Argument("DEVICE", Text([](const std::string& device, Options* o) {
+                                           o->scanDevices.push_back(device);
+                                       }),
+                                       Devices()))})
+            .Help("ask every serial device (Linux: /dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM*, "
+                  "/dev/serial/by-id/*; Windows: COM1 to COM64), or the DEVICEs given, for its "
+                  "version and list those where a reader answers")
+            .Refuses({"--port", "--sim"}, "scan takes devices as arguments, not --port or --sim"),
+        CommandNamed(Command::kDemo, "demo")
+            .Help("a short guided tour (version, write, read back, login, watch) against the "
+                  "simulated reader unless --port is given (on Windows --port is needed)")
+            .Refuses({"--json"}, "demo has no JSON form"),
+    };
+    return table;
+}
+
+const usage::CommandLine& ToolCommandLine() {
+    static const usage::CommandLine line = [] {
+        usage::CommandLine made;
+        made.tool = "orva-rfid";
+        for (const OptionRow& row : OptionTable()) made.options.push_back(row.spec);
+        for (const CommandRow& row : CommandTable()) {
+            usage::CommandSpec command{row.name, {}, row.help};
+            for (const ArgumentRow& argument : row.arguments) {
+                command.arguments.push_back(argument.spec);
+            }
+            made.commands.push_back(command);
+        }
+        // The serial devices that the completion offers for --port and scan: USB adapters and
+        // readers, and their stable names. The many /dev/ttyS* of a PC are left to be typed.
+        made.devicePatterns = {"/dev/ttyUSB*", "/dev/ttyACM*", "/dev/serial/by-id/*"};
+        return made;
+    }();
+    return line;
+}
+
+bool ParseInteger(const std::string& text, long min, long max, long* value) {
+    if (text.empty()) return false;
+    const char* p = text.c_str();
+    const char* digits = (*p == '-' || *p == '+') ? p + 1 : p;
+    if (*digits == '\0') return false;
+    for (const char* q = digits; *q != '\0'; ++q) {
+        if (*q < '0' || *q > '9') return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long parsed = std::strtol(p, &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < min || parsed > max) return false;
+    *value = parsed;
+    return true;
+}
+
+std::optional<short> PortNumberOf(const std::string& text) {
+    const std::string number = WithoutComPrefix(text);
+    long parsed = 0;
+    if (number.find_first_not_of("0123456789") != std::string::npos ||
+        !ParseInteger(number, 1, kShortMax, &parsed)) {
+        return std::nullopt;
+    }
+    return static_cast<short>(parsed);
+}
+
+}  // namespace orva::cli

@@ -1,0 +1,53 @@
+#include "tools/usage/command_line.h"
+
+#include <algorithm>
+
+namespace orva::usage {
+
+namespace {
+
+bool BelongsTo(const OptionSpec& option, const std::string& command) {
+    return std::find(option.commands.begin(), option.commands.end(), command) !=
+           option.commands.end();
+}
+
+}  // namespace
+
+std::string OptionTerm(const OptionSpec& option) {
+    std::string term = option.shortName.empty() ? "" : option.shortName + ", ";
+    term += option.longName;
+    if (option.TakesValue()) term += " " + option.valueName;
+    return term;
+}
+
+std::string CommandTerm(const CommandLine& line, const CommandSpec& command) {
+    std::string term = command.name;
+    for (const ArgumentSpec& argument : command.arguments) {
+        term += argument.repeats ? " [" + argument.name + "...]" : " " + argument.name;
+    }
+    for (const OptionSpec& option : line.options) {
+        if (!BelongsTo(option, command.name)) continue;
+        term += " [" + option.longName;
+        if (option.TakesValue()) term += " " + option.valueName;
+        term += "]";
+    }
+    return term;
+}
+
+std::vector<Entry> OptionEntries(const CommandLine& line) {
+    std::vector<Entry> entries;
+    for (const OptionSpec& option : line.options) {
+        if (option.commands.empty()) entries.push_back({OptionTerm(option), option.help});
+    }
+    return entries;
+}
+
+std::vector<Entry> CommandEntries(const CommandLine& line) {
+    std::vector<Entry> entries;
+    for (const CommandSpec& command : line.commands) {
+        entries.push_back({CommandTerm(line, command), command.help});
+    }
+    return entries;
+}
+
+}  // namespace orva::usage
