@@ -10,7 +10,7 @@ static_assert(DISPID_ORVA_ABOUTBOX == DISPID_ABOUTBOX, "AboutBox keeps the stock
 
 namespace {
 
-constexpr CDispatchEntry kEntries[] = {
+constexpr DispatchEntry kEntries[] = {
     DISP_METHOD(CORVA_RFIDCtrl, SetTagType, DISPID_ORVA_SETTAGTYPE, L"sTagType"),
     DISP_METHOD(CORVA_RFIDCtrl, SetReadCount, DISPID_ORVA_SETREADCOUNT, L"sReadCount"),
     DISP_METHOD(CORVA_RFIDCtrl, InitReader, DISPID_ORVA_INITREADER, L"sPort", L"sPage",
@@ -31,8 +31,8 @@ constexpr CDispatchEntry kEntries[] = {
     DISP_METHOD(CORVA_RFIDCtrl, AboutBox, DISPID_ORVA_ABOUTBOX),
 };
 
-constexpr CDispatchMap kDispatchMap{kEntries, std::size(kEntries)};
+constexpr DispatchMap kDispatchMap{kEntries, std::size(kEntries)};
 
 }  // namespace
 
-const CDispatchMap& CORVA_RFIDCtrl::GetDispatchMap() const { return kDispatchMap; }
+const DispatchMap& CORVA_RFIDCtrl::GetDispatchMap() const { return kDispatchMap; }

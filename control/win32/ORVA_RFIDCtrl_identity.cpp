@@ -5,7 +5,7 @@
 #include "control/win32/resource.h"
 
 namespace {
-CTypeLibCache typeLibCache(LIBID_ORVA_RFIDLib);
+TypeLibCache typeLibCache(LIBID_ORVA_RFIDLib);
 }
 
 HRESULT CORVA_RFIDCtrl::GetClassID(LPCLSID pclsid) {
@@ -21,7 +21,7 @@ HRESULT CORVA_RFIDCtrl::GetTypeLib(LCID lcid, LPTYPELIB* ppTypeLib) {
     return LoadRegTypeLib(LIBID_ORVA_RFIDLib, kTypeLibMajor, kTypeLibMinor, lcid, ppTypeLib);
 }
 
-CTypeLibCache* CORVA_RFIDCtrl::GetTypeLibCache() { return &typeLibCache; }
+TypeLibCache* CORVA_RFIDCtrl::GetTypeLibCache() { return &typeLibCache; }
 
 // One page; the same constant list on every call.
 const CLSID* CORVA_RFIDCtrl::GetPropPageIDs(ULONG& cPropPages) {

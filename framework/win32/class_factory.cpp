@@ -76,7 +76,7 @@ HRESULT COleObjectFactory::CreateInstance(IUnknown* pUnkOuter, REFIID riid, void
     if (pUnkOuter != nullptr && !IsEqualIID(riid, IID_IUnknown)) return CLASS_E_NOAGGREGATION;
     if (m_pRuntimeClass == nullptr || m_pRuntimeClass->m_pfnCreateObject == nullptr)
         return E_UNEXPECTED;
-    CComTarget* object = nullptr;
+    ComTarget* object = nullptr;
     try {
         object = m_pRuntimeClass->m_pfnCreateObject();
     } catch (const std::bad_alloc&) {

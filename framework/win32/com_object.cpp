@@ -8,15 +8,15 @@ void ModuleUsage::Lock() { InterlockedIncrement(&g_moduleUsage); }
 void ModuleUsage::Unlock() { InterlockedDecrement(&g_moduleUsage); }
 bool ModuleUsage::InUse() { return InterlockedCompareExchange(&g_moduleUsage, 0, 0) != 0; }
 
-CComTarget::CComTarget() : m_xInnerUnknown(this), m_cRef(1), m_pOuterUnknown(nullptr) {
+ComTarget::ComTarget() : m_xInnerUnknown(this), m_cRef(1), m_pOuterUnknown(nullptr) {
     ModuleUsage::Lock();
 }
 
-CComTarget::~CComTarget() { ModuleUsage::Unlock(); }
+ComTarget::~ComTarget() { ModuleUsage::Unlock(); }
 
-ULONG CComTarget::InternalAddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
+ULONG ComTarget::InternalAddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
 
-ULONG CComTarget::InternalRelease() {
+ULONG ComTarget::InternalRelease() {
     const LONG count = InterlockedDecrement(&m_cRef);
     if (count == 0) {
         // A reference taken and dropped while the destructor runs must not
@@ -27,7 +27,7 @@ ULONG CComTarget::InternalRelease() {
     return static_cast<ULONG>(count);
 }
 
-HRESULT CComTarget::InternalQueryInterface(REFIID iid, void** ppv) {
+HRESULT ComTarget::InternalQueryInterface(REFIID iid, void** ppv) {
     if (ppv == nullptr) return E_POINTER;
     IUnknown* part = IsEqualIID(iid, IID_IUnknown) ? &m_xInnerUnknown : GetInterface(iid);
     *ppv = part;
@@ -36,4 +36,4 @@ HRESULT CComTarget::InternalQueryInterface(REFIID iid, void** ppv) {
     return S_OK;
 }
 
-IUnknown* CComTarget::GetInterface(REFIID) { return nullptr; }
+IUnknown* ComTarget::GetInterface(REFIID) { return nullptr; }

@@ -22,13 +22,13 @@ struct ModuleUsage {
 // QueryInterface through GetInterface and can be aggregated: while an outer
 // object is set, every part's IUnknown goes to the outer object, and only the
 // inner unknown counts this object's own references.
-class CComTarget {
+class ComTarget {
   public:
     // The creator holds the first reference.
-    CComTarget();
-    virtual ~CComTarget();
-    CComTarget(const CComTarget&) = delete;
-    CComTarget& operator=(const CComTarget&) = delete;
+    ComTarget();
+    virtual ~ComTarget();
+    ComTarget(const ComTarget&) = delete;
+    ComTarget& operator=(const ComTarget&) = delete;
 
     // Set by the class factory before the first QueryInterface when the object
     // is created inside an aggregate.
@@ -56,9 +56,9 @@ class CComTarget {
     virtual IUnknown* GetInterface(REFIID iid);
 
   private:
-    class XInnerUnknown : public IUnknown {
+    class InnerUnknown : public IUnknown {
       public:
-        explicit XInnerUnknown(CComTarget* owner) : m_pOwner(owner) {}
+        explicit InnerUnknown(ComTarget* owner) : m_pOwner(owner) {}
         HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** ppv) override {
             return m_pOwner->InternalQueryInterface(iid, ppv);
         }
@@ -66,10 +66,10 @@ class CComTarget {
         ULONG STDMETHODCALLTYPE Release() override { return m_pOwner->InternalRelease(); }
 
       private:
-        CComTarget* m_pOwner;
+        ComTarget* m_pOwner;
     };
 
-    XInnerUnknown m_xInnerUnknown;
+    InnerUnknown m_xInnerUnknown;
     LONG m_cRef;
     IUnknown* m_pOuterUnknown;
 };
@@ -88,11 +88,11 @@ void ReleaseAndClear(T*& p) {
 // One interface of an owner object. Its IUnknown is the owner's controlling
 // unknown, so all interfaces of an object share one identity and one count.
 template <class Interface, class Owner>
-class CInterfacePart : public Interface {
+class InterfacePart : public Interface {
   public:
-    explicit CInterfacePart(Owner* owner) : m_pOwner(owner) {}
-    CInterfacePart(const CInterfacePart&) = delete;
-    CInterfacePart& operator=(const CInterfacePart&) = delete;
+    explicit InterfacePart(Owner* owner) : m_pOwner(owner) {}
+    InterfacePart(const InterfacePart&) = delete;
+    InterfacePart& operator=(const InterfacePart&) = delete;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** ppv) override {
         return m_pOwner->ExternalQueryInterface(iid, ppv);
@@ -108,5 +108,5 @@ class CInterfacePart : public Interface {
 // its creation function (a new object holding one reference).
 struct CRuntimeClass {
     const char* m_lpszClassName;
-    CComTarget* (*m_pfnCreateObject)();
+    ComTarget* (*m_pfnCreateObject)();
 };

@@ -26,21 +26,21 @@ struct EnumTraits<IEnumConnections> {
 // are taken when the enumerator is made, so connecting or disconnecting later
 // does not disturb an enumeration under way.
 template <class IEnum>
-class CSnapshotEnum : public IEnum {
+class SnapshotEnum : public IEnum {
   public:
     using Item = typename EnumTraits<IEnum>::Item;
 
-    explicit CSnapshotEnum(std::vector<Item> items, std::size_t position = 0)
+    explicit SnapshotEnum(std::vector<Item> items, std::size_t position = 0)
         : m_cRef(1), m_items(std::move(items)), m_position(position) {
         for (const Item& item : m_items) Hold(item);
         ModuleUsage::Lock();
     }
-    virtual ~CSnapshotEnum() {
+    virtual ~SnapshotEnum() {
         for (const Item& item : m_items) Drop(item);
         ModuleUsage::Unlock();
     }
-    CSnapshotEnum(const CSnapshotEnum&) = delete;
-    CSnapshotEnum& operator=(const CSnapshotEnum&) = delete;
+    SnapshotEnum(const SnapshotEnum&) = delete;
+    SnapshotEnum& operator=(const SnapshotEnum&) = delete;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** ppv) override {
         if (ppv == nullptr) return E_POINTER;
@@ -88,7 +88,7 @@ class CSnapshotEnum : public IEnum {
         if (ppEnum == nullptr) return E_POINTER;
         *ppEnum = nullptr;
         try {
-            *ppEnum = new CSnapshotEnum(m_items, m_position);
+            *ppEnum = new SnapshotEnum(m_items, m_position);
         } catch (const std::bad_alloc&) {
             return E_OUTOFMEMORY;
         }
@@ -108,7 +108,7 @@ HRESULT CreateConnectionPointEnumerator(IConnectionPoint* const* points, unsigne
     if (ppEnum == nullptr) return E_POINTER;
     *ppEnum = nullptr;
     try {
-        *ppEnum = new CSnapshotEnum<IEnumConnectionPoints>(
+        *ppEnum = new SnapshotEnum<IEnumConnectionPoints>(
             std::vector<IConnectionPoint*>(points, points + count));
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -116,10 +116,10 @@ HRESULT CreateConnectionPointEnumerator(IConnectionPoint* const* points, unsigne
     return S_OK;
 }
 
-CConnectionPoint::CConnectionPoint(CComTarget* owner)
-    : CInterfacePart<IConnectionPoint, CComTarget>(owner), m_piid(nullptr) {}
+ConnectionPoint::ConnectionPoint(ComTarget* owner)
+    : InterfacePart<IConnectionPoint, ComTarget>(owner), m_piid(nullptr) {}
 
-CConnectionPoint::~CConnectionPoint() {
+ConnectionPoint::~ConnectionPoint() {
     for (IUnknown*& sink : m_sinks) {
         IUnknown* released = sink;
         sink = nullptr;
@@ -127,20 +127,20 @@ CConnectionPoint::~CConnectionPoint() {
     }
 }
 
-HRESULT CConnectionPoint::GetConnectionInterface(IID* pIID) {
+HRESULT ConnectionPoint::GetConnectionInterface(IID* pIID) {
     if (pIID == nullptr) return E_POINTER;
     if (m_piid == nullptr) return E_UNEXPECTED;
     *pIID = *m_piid;
     return S_OK;
 }
 
-HRESULT CConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** ppCPC) {
+HRESULT ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** ppCPC) {
     if (ppCPC == nullptr) return E_POINTER;
     return m_pOwner->ExternalQueryInterface(IID_IConnectionPointContainer,
                                             reinterpret_cast<void**>(ppCPC));
 }
 
-HRESULT CConnectionPoint::Advise(IUnknown* pUnkSink, DWORD* pdwCookie) {
+HRESULT ConnectionPoint::Advise(IUnknown* pUnkSink, DWORD* pdwCookie) {
     if (pdwCookie == nullptr) return E_POINTER;
     *pdwCookie = 0;
     if (pUnkSink == nullptr) return E_POINTER;
@@ -164,7 +164,7 @@ HRESULT CConnectionPoint::Advise(IUnknown* pUnkSink, DWORD* pdwCookie) {
     return S_OK;
 }
 
-HRESULT CConnectionPoint::Unadvise(DWORD dwCookie) {
+HRESULT ConnectionPoint::Unadvise(DWORD dwCookie) {
     if (dwCookie == 0 || dwCookie > m_sinks.size() || m_sinks[dwCookie - 1] == nullptr)
         return CONNECT_E_NOCONNECTION;
     IUnknown* sink = m_sinks[dwCookie - 1];
@@ -173,7 +173,7 @@ HRESULT CConnectionPoint::Unadvise(DWORD dwCookie) {
     return S_OK;
 }
 
-HRESULT CConnectionPoint::EnumConnections(IEnumConnections** ppEnum) {
+HRESULT ConnectionPoint::EnumConnections(IEnumConnections** ppEnum) {
     if (ppEnum == nullptr) return E_POINTER;
     *ppEnum = nullptr;
     try {
@@ -181,7 +181,7 @@ HRESULT CConnectionPoint::EnumConnections(IEnumConnections** ppEnum) {
         for (std::size_t i = 0; i < m_sinks.size(); ++i)
             if (m_sinks[i] != nullptr)
                 connections.push_back(CONNECTDATA{m_sinks[i], static_cast<DWORD>(i + 1)});
-        *ppEnum = new CSnapshotEnum<IEnumConnections>(std::move(connections));
+        *ppEnum = new SnapshotEnum<IEnumConnections>(std::move(connections));
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

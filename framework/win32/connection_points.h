@@ -10,11 +10,11 @@
 
 #include "framework/win32/com_object.h"
 
-class CConnectionPoint : public CInterfacePart<IConnectionPoint, CComTarget> {
+class ConnectionPoint : public InterfacePart<IConnectionPoint, ComTarget> {
   public:
     // owner is the object that is the connection point container.
-    explicit CConnectionPoint(CComTarget* owner);
-    ~CConnectionPoint();
+    explicit ConnectionPoint(ComTarget* owner);
+    ~ConnectionPoint();
 
     // The outgoing interface; set once the owner knows it.
     void SetInterfaceID(const IID* iid) { m_piid = iid; }

@@ -32,7 +32,7 @@ HRESULT ModuleCanUnloadNow() {
     if (ModuleUsage::InUse()) return S_FALSE;
     // About to be unloaded: give back what the caches hold while the system's
     // libraries can still take it.
-    CTypeLibCache::ReleaseAll();
+    TypeLibCache::ReleaseAll();
     return S_OK;
 }
 

@@ -5,7 +5,7 @@
 //
 // A control's table is built from its member functions:
 //
-//   const CDispatchEntry kEntries[] = {
+//   const DispatchEntry kEntries[] = {
 //       DISP_METHOD(CMyCtrl, SetTagType, 1, L"sTagType"),
 //       DISP_METHOD(CMyCtrl, CloseReader, 5),
 //   };
@@ -35,7 +35,7 @@ constexpr unsigned kMaxDispatchParams = 8;
 
 // One Invoke in progress: the caller's arguments (rgvarg holds the last
 // argument first), the result variant and where to report a bad argument.
-struct CDispatchCall {
+struct DispatchCall {
     DISPPARAMS* params;
     VARIANT* result;
     UINT* argErr;
@@ -53,32 +53,32 @@ struct CDispatchCall {
     }
 };
 
-struct CDispatchEntry {
+struct DispatchEntry {
     const wchar_t* name;
     DISPID dispid;
     VARTYPE resultType;  // VT_EMPTY for a method without result
     unsigned paramCount;
     VARTYPE paramTypes[kMaxDispatchParams];
     const wchar_t* paramNames[kMaxDispatchParams];
-    HRESULT (*invoke)(COleControl& object, const CDispatchCall& call);
+    HRESULT (*invoke)(COleControl& object, const DispatchCall& call);
 };
 
-struct CDispatchMap {
-    const CDispatchEntry* entries;
+struct DispatchMap {
+    const DispatchEntry* entries;
     std::size_t count;
 
-    const CDispatchEntry* FindDispid(DISPID dispid) const;
+    const DispatchEntry* FindDispid(DISPID dispid) const;
     // Method names match whatever their case.
-    const CDispatchEntry* FindName(const wchar_t* name) const;
+    const DispatchEntry* FindName(const wchar_t* name) const;
 };
 
 // IDispatch::GetIDsOfNames over a table: names[0] is the method, names[1..]
 // its parameters, whose DISPIDs are their positions.
-HRESULT DispatchGetIDsOfNames(const CDispatchMap& map, LPOLESTR* names, UINT count, DISPID* ids);
+HRESULT DispatchGetIDsOfNames(const DispatchMap& map, LPOLESTR* names, UINT count, DISPID* ids);
 
 // IDispatch::Invoke over a table. Methods are invoked as methods (with or
 // without the property-get flag); arguments are positional.
-HRESULT DispatchInvoke(const CDispatchMap& map, COleControl& object, DISPID dispid, WORD flags,
+HRESULT DispatchInvoke(const DispatchMap& map, COleControl& object, DISPID dispid, WORD flags,
                        DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr);
 
 // --- Argument conversion ---------------------------------------------------
@@ -203,24 +203,24 @@ struct DispatchThunk<Method> {
     static_assert(sizeof...(A) <= kMaxDispatchParams, "too many parameters for a dispatch method");
 
     template <class... Names>
-    static constexpr CDispatchEntry Entry(const wchar_t* name, DISPID dispid, Names... paramNames) {
+    static constexpr DispatchEntry Entry(const wchar_t* name, DISPID dispid, Names... paramNames) {
         static_assert(sizeof...(Names) == sizeof...(A), "every parameter needs its name");
-        return CDispatchEntry{name,
-                              dispid,
-                              DispatchResult<R>::kType,
-                              sizeof...(A),
-                              {DispatchArg<std::decay_t<A>>::kType...},
-                              {paramNames...},
-                              &Invoke};
+        return DispatchEntry{name,
+                             dispid,
+                             DispatchResult<R>::kType,
+                             sizeof...(A),
+                             {DispatchArg<std::decay_t<A>>::kType...},
+                             {paramNames...},
+                             &Invoke};
     }
 
-    static HRESULT Invoke(COleControl& object, const CDispatchCall& call) {
+    static HRESULT Invoke(COleControl& object, const DispatchCall& call) {
         return InvokeWith(static_cast<C&>(object), call, std::index_sequence_for<A...>{});
     }
 
   private:
     template <std::size_t... I>
-    static HRESULT InvokeWith(C& object, const CDispatchCall& call, std::index_sequence<I...>) {
+    static HRESULT InvokeWith(C& object, const DispatchCall& call, std::index_sequence<I...>) {
         std::tuple<DispatchArg<std::decay_t<A>>...> args;
         HRESULT hr = S_OK;
         // Every argument converts before the method runs; the first that

@@ -1,4 +1,4 @@
-// COleEmbedding: in-place activation (IOleInPlaceObject,
+// OleEmbedding: in-place activation (IOleInPlaceObject,
 // IOleInPlaceActiveObject) and the control's window, a child of the site's
 // window that paints through OnDraw.
 #include "framework/win32/control_module.h"
@@ -10,12 +10,12 @@ const wchar_t kWindowClass[] = L"OrvaOleControlWindow";
 
 }  // namespace
 
-LRESULT CALLBACK COleEmbedding::WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK OleEmbedding::WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
         SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
-    auto* self = reinterpret_cast<COleEmbedding*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+    auto* self = reinterpret_cast<OleEmbedding*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
     switch (message) {
         case WM_PAINT:
             if (self != nullptr) {
@@ -36,11 +36,11 @@ LRESULT CALLBACK COleEmbedding::WindowProc(HWND hWnd, UINT message, WPARAM wPara
     return DefWindowProcW(hWnd, message, wParam, lParam);
 }
 
-bool COleEmbedding::CreateControlWindow(HWND parent, const RECT& rcPos, bool visible) {
+bool OleEmbedding::CreateControlWindow(HWND parent, const RECT& rcPos, bool visible) {
     WNDCLASSW wc = {};
     if (!GetClassInfoW(ModuleInstance(), kWindowClass, &wc)) {
         wc.style = CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = &COleEmbedding::WindowProc;
+        wc.lpfnWndProc = &OleEmbedding::WindowProc;
         wc.hInstance = ModuleInstance();
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -54,7 +54,7 @@ bool COleEmbedding::CreateControlWindow(HWND parent, const RECT& rcPos, bool vis
     return m_hWnd != nullptr;
 }
 
-HRESULT COleEmbedding::InPlaceActivate(LONG verb, IOleClientSite* activeSite, LPCRECT rcPos) {
+HRESULT OleEmbedding::InPlaceActivate(LONG verb, IOleClientSite* activeSite, LPCRECT rcPos) {
     IOleClientSite* site = activeSite != nullptr ? activeSite : m_pClientSite;
     if (site == nullptr) return E_NOINTERFACE;
     if (m_pInPlaceSite == nullptr) {
@@ -102,7 +102,7 @@ HRESULT COleEmbedding::InPlaceActivate(LONG verb, IOleClientSite* activeSite, LP
     return S_OK;
 }
 
-HRESULT COleEmbedding::UIDeactivate() {
+HRESULT OleEmbedding::UIDeactivate() {
     if (!m_bUIActive) return S_OK;
     m_bUIActive = false;
     if (m_pInPlaceFrame != nullptr) m_pInPlaceFrame->SetActiveObject(nullptr, nullptr);
@@ -111,7 +111,7 @@ HRESULT COleEmbedding::UIDeactivate() {
     return S_OK;
 }
 
-HRESULT COleEmbedding::InPlaceDeactivate() {
+HRESULT OleEmbedding::InPlaceDeactivate() {
     if (m_pInPlaceSite == nullptr) return S_OK;
     UIDeactivate();
     if (m_hWnd != nullptr) {
@@ -128,7 +128,7 @@ HRESULT COleEmbedding::InPlaceDeactivate() {
     return S_OK;
 }
 
-HRESULT COleEmbedding::SetObjectRects(LPCRECT rcPos) {
+HRESULT OleEmbedding::SetObjectRects(LPCRECT rcPos) {
     if (rcPos == nullptr) return E_POINTER;
     if (m_hWnd != nullptr)
         MoveWindow(m_hWnd, rcPos->left, rcPos->top, rcPos->right - rcPos->left,
@@ -138,42 +138,43 @@ HRESULT COleEmbedding::SetObjectRects(LPCRECT rcPos) {
 
 // --- IOleInPlaceObject -----------------------------------------------------
 
-HRESULT COleEmbedding::XOleInPlaceObject::GetWindow(HWND* phwnd) {
+HRESULT OleEmbedding::OleInPlaceObjectPart::GetWindow(HWND* phwnd) {
     if (phwnd == nullptr) return E_POINTER;
     *phwnd = m_pOwner->m_hWnd;
     return *phwnd != nullptr ? S_OK : E_FAIL;
 }
 
-HRESULT COleEmbedding::XOleInPlaceObject::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
+HRESULT OleEmbedding::OleInPlaceObjectPart::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
 
-HRESULT COleEmbedding::XOleInPlaceObject::InPlaceDeactivate() {
+HRESULT OleEmbedding::OleInPlaceObjectPart::InPlaceDeactivate() {
     return m_pOwner->InPlaceDeactivate();
 }
 
-HRESULT COleEmbedding::XOleInPlaceObject::UIDeactivate() { return m_pOwner->UIDeactivate(); }
+HRESULT OleEmbedding::OleInPlaceObjectPart::UIDeactivate() { return m_pOwner->UIDeactivate(); }
 
-HRESULT COleEmbedding::XOleInPlaceObject::SetObjectRects(LPCRECT lprcPosRect, LPCRECT) {
+HRESULT OleEmbedding::OleInPlaceObjectPart::SetObjectRects(LPCRECT lprcPosRect, LPCRECT) {
     return m_pOwner->SetObjectRects(lprcPosRect);
 }
 
-HRESULT COleEmbedding::XOleInPlaceObject::ReactivateAndUndo() { return INPLACE_E_NOTUNDOABLE; }
+HRESULT OleEmbedding::OleInPlaceObjectPart::ReactivateAndUndo() { return INPLACE_E_NOTUNDOABLE; }
 
 // --- IOleInPlaceActiveObject -----------------------------------------------
 
-HRESULT COleEmbedding::XOleInPlaceActiveObject::GetWindow(HWND* phwnd) {
+HRESULT OleEmbedding::OleInPlaceActiveObjectPart::GetWindow(HWND* phwnd) {
     return m_pOwner->m_xOleInPlaceObject.GetWindow(phwnd);
 }
 
-HRESULT COleEmbedding::XOleInPlaceActiveObject::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
+HRESULT OleEmbedding::OleInPlaceActiveObjectPart::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
 
-HRESULT COleEmbedding::XOleInPlaceActiveObject::TranslateAccelerator(LPMSG) { return S_FALSE; }
+HRESULT OleEmbedding::OleInPlaceActiveObjectPart::TranslateAccelerator(LPMSG) { return S_FALSE; }
 
-HRESULT COleEmbedding::XOleInPlaceActiveObject::OnFrameWindowActivate(BOOL) { return S_OK; }
+HRESULT OleEmbedding::OleInPlaceActiveObjectPart::OnFrameWindowActivate(BOOL) { return S_OK; }
 
-HRESULT COleEmbedding::XOleInPlaceActiveObject::OnDocWindowActivate(BOOL) { return S_OK; }
+HRESULT OleEmbedding::OleInPlaceActiveObjectPart::OnDocWindowActivate(BOOL) { return S_OK; }
 
-HRESULT COleEmbedding::XOleInPlaceActiveObject::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) {
+HRESULT OleEmbedding::OleInPlaceActiveObjectPart::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*,
+                                                               BOOL) {
     return S_OK;
 }
 
-HRESULT COleEmbedding::XOleInPlaceActiveObject::EnableModeless(BOOL) { return S_OK; }
+HRESULT OleEmbedding::OleInPlaceActiveObjectPart::EnableModeless(BOOL) { return S_OK; }

@@ -1,7 +1,7 @@
 #include "framework/win32/ole_control.h"
 
 COleControl::COleControl()
-    : COleEmbedding(static_cast<CComTarget&>(*this)),
+    : OleEmbedding(static_cast<ComTarget&>(*this)),
       m_xDispatch(this),
       m_xProvideClassInfo(this),
       m_xConnectionPointContainer(this),
@@ -24,13 +24,13 @@ IUnknown* COleControl::GetInterface(REFIID iid) {
         return &m_xProvideClassInfo;
     if (IsEqualIID(iid, IID_IConnectionPointContainer)) return &m_xConnectionPointContainer;
     if (IUnknown* part = GetEmbeddingInterface(iid)) return part;
-    return CComTarget::GetInterface(iid);
+    return ComTarget::GetInterface(iid);
 }
 
 HRESULT COleControl::GetTypeInfoOfGuid(LCID lcid, REFGUID guid, ITypeInfo** ppTypeInfo) {
     if (ppTypeInfo == nullptr) return E_POINTER;
     *ppTypeInfo = nullptr;
-    CTypeLibCache* cache = GetTypeLibCache();
+    TypeLibCache* cache = GetTypeLibCache();
     if (cache != nullptr && cache->Lookup(lcid, guid, ppTypeInfo)) return S_OK;
     ITypeLib* library = nullptr;
     HRESULT hr = GetTypeLib(lcid, &library);
@@ -43,13 +43,13 @@ HRESULT COleControl::GetTypeInfoOfGuid(LCID lcid, REFGUID guid, ITypeInfo** ppTy
 
 // --- IDispatch -------------------------------------------------------------
 
-HRESULT COleControl::XDispatch::GetTypeInfoCount(UINT* pctinfo) {
+HRESULT COleControl::DispatchPart::GetTypeInfoCount(UINT* pctinfo) {
     if (pctinfo == nullptr) return E_POINTER;
     *pctinfo = m_pOwner->GetTypeInfoCount();
     return S_OK;
 }
 
-HRESULT COleControl::XDispatch::GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) {
+HRESULT COleControl::DispatchPart::GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) {
     if (ppTInfo == nullptr) return E_POINTER;
     *ppTInfo = nullptr;
     if (iTInfo >= m_pOwner->GetTypeInfoCount()) return DISP_E_BADINDEX;
@@ -57,15 +57,15 @@ HRESULT COleControl::XDispatch::GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** 
     return m_pOwner->GetTypeInfoOfGuid(lcid, *m_pOwner->m_piidPrimary, ppTInfo);
 }
 
-HRESULT COleControl::XDispatch::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID,
-                                              DISPID* rgDispId) {
+HRESULT COleControl::DispatchPart::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames,
+                                                 LCID, DISPID* rgDispId) {
     if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     return DispatchGetIDsOfNames(m_pOwner->GetDispatchMap(), rgszNames, cNames, rgDispId);
 }
 
-HRESULT COleControl::XDispatch::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags,
-                                       DISPPARAMS* pDispParams, VARIANT* pVarResult,
-                                       EXCEPINFO* pExcepInfo, UINT* puArgErr) {
+HRESULT COleControl::DispatchPart::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags,
+                                          DISPPARAMS* pDispParams, VARIANT* pVarResult,
+                                          EXCEPINFO* pExcepInfo, UINT* puArgErr) {
     if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     // The host may release its last reference from within the call (a modal
     // About box runs its message handlers): the object lives until it returns.
@@ -78,7 +78,7 @@ HRESULT COleControl::XDispatch::Invoke(DISPID dispIdMember, REFIID riid, LCID, W
 
 // --- IProvideClassInfo2 ----------------------------------------------------
 
-HRESULT COleControl::XProvideClassInfo::GetClassInfo(ITypeInfo** ppTI) {
+HRESULT COleControl::ProvideClassInfoPart::GetClassInfo(ITypeInfo** ppTI) {
     if (ppTI == nullptr) return E_POINTER;
     *ppTI = nullptr;
     CLSID clsid;
@@ -87,7 +87,7 @@ HRESULT COleControl::XProvideClassInfo::GetClassInfo(ITypeInfo** ppTI) {
     return m_pOwner->GetTypeInfoOfGuid(GetUserDefaultLCID(), clsid, ppTI);
 }
 
-HRESULT COleControl::XProvideClassInfo::GetGUID(DWORD dwGuidKind, GUID* pGUID) {
+HRESULT COleControl::ProvideClassInfoPart::GetGUID(DWORD dwGuidKind, GUID* pGUID) {
     if (pGUID == nullptr) return E_POINTER;
     if (dwGuidKind != GUIDKIND_DEFAULT_SOURCE_DISP_IID) return E_INVALIDARG;
     if (m_pOwner->m_piidEvents == nullptr) return E_UNEXPECTED;
@@ -97,17 +97,17 @@ HRESULT COleControl::XProvideClassInfo::GetGUID(DWORD dwGuidKind, GUID* pGUID) {
 
 // --- IConnectionPointContainer ---------------------------------------------
 
-HRESULT COleControl::XConnectionPointContainer::EnumConnectionPoints(
+HRESULT COleControl::ConnectionPointContainerPart::EnumConnectionPoints(
     IEnumConnectionPoints** ppEnum) {
     IConnectionPoint* const points[] = {&m_pOwner->m_xEventConnectionPoint};
     return CreateConnectionPointEnumerator(points, 1, ppEnum);
 }
 
-HRESULT COleControl::XConnectionPointContainer::FindConnectionPoint(REFIID riid,
-                                                                    IConnectionPoint** ppCP) {
+HRESULT COleControl::ConnectionPointContainerPart::FindConnectionPoint(REFIID riid,
+                                                                       IConnectionPoint** ppCP) {
     if (ppCP == nullptr) return E_POINTER;
     *ppCP = nullptr;
-    CConnectionPoint& events = m_pOwner->m_xEventConnectionPoint;
+    ConnectionPoint& events = m_pOwner->m_xEventConnectionPoint;
     if (events.InterfaceID() == nullptr || !IsEqualIID(riid, *events.InterfaceID()))
         return CONNECT_E_NOCONNECTION;
     events.AddRef();

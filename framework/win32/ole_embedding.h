@@ -1,4 +1,4 @@
-// COleEmbedding: the OLE control interfaces through which a container sites,
+// OleEmbedding: the OLE control interfaces through which a container sites,
 // activates, draws, sizes, saves and loads a control, and opens its property
 // pages. COleControl incorporates it: the embedding's parts share the
 // control's identity and reference count, and COleControl's GetInterface
@@ -26,30 +26,30 @@
 #include "framework/win32/com_object.h"
 #include "framework/win32/prop_exchange.h"
 
-class COleEmbedding;
+class OleEmbedding;
 
 // One entry of a control's message map: a verb, its menu name, its handler.
-struct COleVerbEntry {
+struct OleVerbEntry {
     LONG verb;
     const wchar_t* name;
     DWORD attribs;  // OLEVERBATTRIB_...
-    HRESULT (COleEmbedding::*handler)(LPMSG msg, HWND hwndParent, LPCRECT rcPos);
+    HRESULT (OleEmbedding::*handler)(LPMSG msg, HWND hwndParent, LPCRECT rcPos);
 };
 
-struct COleVerbMap {
-    const COleVerbEntry* entries;
+struct OleVerbMap {
+    const OleVerbEntry* entries;
     size_t count;
 };
 
 // The framework's name of the Properties verb.
 extern const wchar_t kPropertiesVerbName[];
 
-class COleEmbedding {
+class OleEmbedding {
   public:
-    explicit COleEmbedding(CComTarget& identity);
-    virtual ~COleEmbedding();
-    COleEmbedding(const COleEmbedding&) = delete;
-    COleEmbedding& operator=(const COleEmbedding&) = delete;
+    explicit OleEmbedding(ComTarget& identity);
+    virtual ~OleEmbedding();
+    OleEmbedding(const OleEmbedding&) = delete;
+    OleEmbedding& operator=(const OleEmbedding&) = delete;
 
     // --- Hooks of the control class --------------------------------------
     // Draws the control into hdc over rcBounds. The base draws nothing.
@@ -63,7 +63,7 @@ class COleEmbedding {
     virtual UINT GetUserTypeNameID() = 0;
     virtual DWORD GetMiscStatus() = 0;
     // The verbs that the control's message map routes; the base has none.
-    virtual const COleVerbMap& GetMessageMap() const;
+    virtual const OleVerbMap& GetMessageMap() const;
 
     // The Properties verb: the site's own property frame if it shows one,
     // else the system's frame with the control's pages.
@@ -115,9 +115,9 @@ class COleEmbedding {
     bool CreateControlWindow(HWND parent, const RECT& rcPos, bool visible);
     static LRESULT CALLBACK WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-    class XOleObject : public CInterfacePart<IOleObject, COleEmbedding> {
+    class OleObjectPart : public InterfacePart<IOleObject, OleEmbedding> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE SetClientSite(IOleClientSite* pClientSite) override;
         HRESULT STDMETHODCALLTYPE GetClientSite(IOleClientSite** ppClientSite) override;
         HRESULT STDMETHODCALLTYPE SetHostNames(LPCOLESTR szContainerApp,
@@ -147,18 +147,18 @@ class COleEmbedding {
         HRESULT STDMETHODCALLTYPE SetColorScheme(LOGPALETTE* pLogpal) override;
     };
 
-    class XOleControl : public CInterfacePart<IOleControl, COleEmbedding> {
+    class OleControlPart : public InterfacePart<IOleControl, OleEmbedding> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE GetControlInfo(CONTROLINFO* pCI) override;
         HRESULT STDMETHODCALLTYPE OnMnemonic(MSG* pMsg) override;
         HRESULT STDMETHODCALLTYPE OnAmbientPropertyChange(DISPID dispID) override;
         HRESULT STDMETHODCALLTYPE FreezeEvents(BOOL bFreeze) override;
     };
 
-    class XOleInPlaceObject : public CInterfacePart<IOleInPlaceObject, COleEmbedding> {
+    class OleInPlaceObjectPart : public InterfacePart<IOleInPlaceObject, OleEmbedding> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE GetWindow(HWND* phwnd) override;
         HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL fEnterMode) override;
         HRESULT STDMETHODCALLTYPE InPlaceDeactivate() override;
@@ -168,9 +168,9 @@ class COleEmbedding {
         HRESULT STDMETHODCALLTYPE ReactivateAndUndo() override;
     };
 
-    class XOleInPlaceActiveObject : public CInterfacePart<IOleInPlaceActiveObject, COleEmbedding> {
+    class OleInPlaceActiveObjectPart : public InterfacePart<IOleInPlaceActiveObject, OleEmbedding> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE GetWindow(HWND* phwnd) override;
         HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL fEnterMode) override;
         HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG lpmsg) override;
@@ -181,9 +181,9 @@ class COleEmbedding {
         HRESULT STDMETHODCALLTYPE EnableModeless(BOOL fEnable) override;
     };
 
-    class XViewObject : public CInterfacePart<IViewObject2, COleEmbedding> {
+    class ViewObjectPart : public InterfacePart<IViewObject2, OleEmbedding> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE Draw(DWORD dwDrawAspect, LONG lindex, void* pvAspect,
                                        DVTARGETDEVICE* ptd, HDC hdcTargetDev, HDC hdcDraw,
                                        LPCRECTL lprcBounds, LPCRECTL lprcWBounds,
@@ -203,9 +203,9 @@ class COleEmbedding {
                                             LPSIZEL lpsizel) override;
     };
 
-    class XPersistStreamInit : public CInterfacePart<IPersistStreamInit, COleEmbedding> {
+    class PersistStreamInitPart : public InterfacePart<IPersistStreamInit, OleEmbedding> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE GetClassID(CLSID* pClassID) override;
         HRESULT STDMETHODCALLTYPE IsDirty() override;
         HRESULT STDMETHODCALLTYPE Load(LPSTREAM pStm) override;
@@ -214,9 +214,9 @@ class COleEmbedding {
         HRESULT STDMETHODCALLTYPE InitNew() override;
     };
 
-    class XPersistStorage : public CInterfacePart<IPersistStorage, COleEmbedding> {
+    class PersistStoragePart : public InterfacePart<IPersistStorage, OleEmbedding> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE GetClassID(CLSID* pClassID) override;
         HRESULT STDMETHODCALLTYPE IsDirty() override;
         HRESULT STDMETHODCALLTYPE InitNew(IStorage* pStg) override;
@@ -226,9 +226,9 @@ class COleEmbedding {
         HRESULT STDMETHODCALLTYPE HandsOffStorage() override;
     };
 
-    class XPersistPropertyBag : public CInterfacePart<IPersistPropertyBag, COleEmbedding> {
+    class PersistPropertyBagPart : public InterfacePart<IPersistPropertyBag, OleEmbedding> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE GetClassID(CLSID* pClassID) override;
         HRESULT STDMETHODCALLTYPE InitNew() override;
         HRESULT STDMETHODCALLTYPE Load(IPropertyBag* pPropBag, IErrorLog* pErrorLog) override;
@@ -236,32 +236,32 @@ class COleEmbedding {
                                        BOOL fSaveAllProperties) override;
     };
 
-    class XSpecifyPropertyPages : public CInterfacePart<ISpecifyPropertyPages, COleEmbedding> {
+    class SpecifyPropertyPagesPart : public InterfacePart<ISpecifyPropertyPages, OleEmbedding> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE GetPages(CAUUID* pPages) override;
     };
 
-    class XQuickActivate : public CInterfacePart<IQuickActivate, COleEmbedding> {
+    class QuickActivatePart : public InterfacePart<IQuickActivate, OleEmbedding> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE QuickActivate(QACONTAINER* pQaContainer,
                                                 QACONTROL* pQaControl) override;
         HRESULT STDMETHODCALLTYPE SetContentExtent(LPSIZEL pSizel) override;
         HRESULT STDMETHODCALLTYPE GetContentExtent(LPSIZEL pSizel) override;
     };
 
-    CComTarget& m_identity;
-    XOleObject m_xOleObject;
-    XOleControl m_xOleControl;
-    XOleInPlaceObject m_xOleInPlaceObject;
-    XOleInPlaceActiveObject m_xOleInPlaceActiveObject;
-    XViewObject m_xViewObject;
-    XPersistStreamInit m_xPersistStreamInit;
-    XPersistStorage m_xPersistStorage;
-    XPersistPropertyBag m_xPersistPropertyBag;
-    XSpecifyPropertyPages m_xSpecifyPropertyPages;
-    XQuickActivate m_xQuickActivate;
+    ComTarget& m_identity;
+    OleObjectPart m_xOleObject;
+    OleControlPart m_xOleControl;
+    OleInPlaceObjectPart m_xOleInPlaceObject;
+    OleInPlaceActiveObjectPart m_xOleInPlaceActiveObject;
+    ViewObjectPart m_xViewObject;
+    PersistStreamInitPart m_xPersistStreamInit;
+    PersistStoragePart m_xPersistStorage;
+    PersistPropertyBagPart m_xPersistPropertyBag;
+    SpecifyPropertyPagesPart m_xSpecifyPropertyPages;
+    QuickActivatePart m_xQuickActivate;
 
     IOleClientSite* m_pClientSite = nullptr;
     IOleAdviseHolder* m_pOleAdviseHolder = nullptr;

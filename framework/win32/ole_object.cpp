@@ -1,4 +1,4 @@
-// COleEmbedding: construction, the interface table, IOleObject, IOleControl,
+// OleEmbedding: construction, the interface table, IOleObject, IOleControl,
 // the verbs, ISpecifyPropertyPages and IQuickActivate.
 #include <cstddef>
 #include <cwchar>
@@ -12,12 +12,10 @@ const wchar_t kPropertiesVerbName[] = L"&Properties...";
 namespace {
 
 // The verbs of a control's message map, for IOleObject::EnumVerbs.
-class CEnumVerbs : public IEnumOLEVERB {
+class VerbEnum : public IEnumOLEVERB {
   public:
-    CEnumVerbs(const COleVerbMap& map, ULONG next) : m_map(map), m_next(next) {
-        ModuleUsage::Lock();
-    }
-    virtual ~CEnumVerbs() { ModuleUsage::Unlock(); }
+    VerbEnum(const OleVerbMap& map, ULONG next) : m_map(map), m_next(next) { ModuleUsage::Lock(); }
+    virtual ~VerbEnum() { ModuleUsage::Unlock(); }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** ppv) override {
         if (ppv == nullptr) return E_POINTER;
@@ -39,7 +37,7 @@ class CEnumVerbs : public IEnumOLEVERB {
         if (rgelt == nullptr || (celt > 1 && pceltFetched == nullptr)) return E_POINTER;
         ULONG fetched = 0;
         for (; fetched < celt && m_next < m_map.count; ++fetched, ++m_next) {
-            const COleVerbEntry& entry = m_map.entries[m_next];
+            const OleVerbEntry& entry = m_map.entries[m_next];
             const size_t bytes = (wcslen(entry.name) + 1) * sizeof(wchar_t);
             auto* name = static_cast<LPOLESTR>(CoTaskMemAlloc(bytes));
             if (name == nullptr) break;
@@ -63,21 +61,21 @@ class CEnumVerbs : public IEnumOLEVERB {
     }
     HRESULT STDMETHODCALLTYPE Clone(IEnumOLEVERB** ppenum) override {
         if (ppenum == nullptr) return E_POINTER;
-        *ppenum = new (std::nothrow) CEnumVerbs(m_map, m_next);
+        *ppenum = new (std::nothrow) VerbEnum(m_map, m_next);
         return *ppenum != nullptr ? S_OK : E_OUTOFMEMORY;
     }
 
   private:
     LONG m_cRef = 1;
-    const COleVerbMap& m_map;
+    const OleVerbMap& m_map;
     ULONG m_next;
 };
 
-const COleVerbMap kNoVerbs = {nullptr, 0};
+const OleVerbMap kNoVerbs = {nullptr, 0};
 
 }  // namespace
 
-COleEmbedding::COleEmbedding(CComTarget& identity)
+OleEmbedding::OleEmbedding(ComTarget& identity)
     : m_identity(identity),
       m_xOleObject(this),
       m_xOleControl(this),
@@ -90,7 +88,7 @@ COleEmbedding::COleEmbedding(CComTarget& identity)
       m_xSpecifyPropertyPages(this),
       m_xQuickActivate(this) {}
 
-COleEmbedding::~COleEmbedding() {
+OleEmbedding::~OleEmbedding() {
     // A container that releases the control without closing it: leave no
     // window and no reference behind.
     InPlaceDeactivate();
@@ -99,7 +97,7 @@ COleEmbedding::~COleEmbedding() {
     ReleaseAndClear(m_pClientSite);
 }
 
-IUnknown* COleEmbedding::GetEmbeddingInterface(REFIID iid) {
+IUnknown* OleEmbedding::GetEmbeddingInterface(REFIID iid) {
     if (IsEqualIID(iid, IID_IOleObject)) return &m_xOleObject;
     if (IsEqualIID(iid, IID_IOleControl)) return &m_xOleControl;
     if (IsEqualIID(iid, IID_IOleInPlaceObject) || IsEqualIID(iid, IID_IOleWindow))
@@ -116,11 +114,11 @@ IUnknown* COleEmbedding::GetEmbeddingInterface(REFIID iid) {
     return nullptr;
 }
 
-void COleEmbedding::OnDraw(HDC, const RECT&, const RECT&) {}
+void OleEmbedding::OnDraw(HDC, const RECT&, const RECT&) {}
 
-const COleVerbMap& COleEmbedding::GetMessageMap() const { return kNoVerbs; }
+const OleVerbMap& OleEmbedding::GetMessageMap() const { return kNoVerbs; }
 
-LPOLESTR COleEmbedding::AllocUserTypeName() {
+LPOLESTR OleEmbedding::AllocUserTypeName() {
     const wchar_t* text = nullptr;
     // With a buffer size of 0 LoadString hands out the resource's own text.
     const int length =
@@ -133,7 +131,7 @@ LPOLESTR COleEmbedding::AllocUserTypeName() {
     return name;
 }
 
-bool COleEmbedding::AmbientUserMode() {
+bool OleEmbedding::AmbientUserMode() {
     if (m_pClientSite == nullptr) return true;
     IDispatch* ambient = nullptr;
     if (FAILED(m_pClientSite->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&ambient))))
@@ -151,7 +149,7 @@ bool COleEmbedding::AmbientUserMode() {
     return userMode;
 }
 
-HRESULT COleEmbedding::OnProperties(LPMSG, HWND hwndParent, LPCRECT) {
+HRESULT OleEmbedding::OnProperties(LPMSG, HWND hwndParent, LPCRECT) {
     // A container with its own property browser shows the pages itself.
     if (m_pClientSite != nullptr) {
         IOleControlSite* controlSite = nullptr;
@@ -176,16 +174,16 @@ HRESULT COleEmbedding::OnProperties(LPMSG, HWND hwndParent, LPCRECT) {
     return hr;
 }
 
-HRESULT COleEmbedding::SetClientSite(IOleClientSite* site) {
+HRESULT OleEmbedding::SetClientSite(IOleClientSite* site) {
     if (site != nullptr) site->AddRef();
     ReleaseAndClear(m_pClientSite);
     m_pClientSite = site;
     return S_OK;
 }
 
-HRESULT COleEmbedding::DoVerb(LONG verb, LPMSG msg, IOleClientSite* activeSite, HWND hwndParent,
-                              LPCRECT rcPos) {
-    const COleVerbMap& map = GetMessageMap();
+HRESULT OleEmbedding::DoVerb(LONG verb, LPMSG msg, IOleClientSite* activeSite, HWND hwndParent,
+                             LPCRECT rcPos) {
+    const OleVerbMap& map = GetMessageMap();
     for (size_t i = 0; i < map.count; ++i)
         if (map.entries[i].verb == verb)
             return (this->*map.entries[i].handler)(msg, hwndParent, rcPos);
@@ -215,20 +213,20 @@ HRESULT COleEmbedding::DoVerb(LONG verb, LPMSG msg, IOleClientSite* activeSite, 
 
 // --- IOleObject ------------------------------------------------------------
 
-HRESULT COleEmbedding::XOleObject::SetClientSite(IOleClientSite* pClientSite) {
+HRESULT OleEmbedding::OleObjectPart::SetClientSite(IOleClientSite* pClientSite) {
     return m_pOwner->SetClientSite(pClientSite);
 }
 
-HRESULT COleEmbedding::XOleObject::GetClientSite(IOleClientSite** ppClientSite) {
+HRESULT OleEmbedding::OleObjectPart::GetClientSite(IOleClientSite** ppClientSite) {
     if (ppClientSite == nullptr) return E_POINTER;
     *ppClientSite = m_pOwner->m_pClientSite;
     if (*ppClientSite != nullptr) (*ppClientSite)->AddRef();
     return S_OK;
 }
 
-HRESULT COleEmbedding::XOleObject::SetHostNames(LPCOLESTR, LPCOLESTR) { return S_OK; }
+HRESULT OleEmbedding::OleObjectPart::SetHostNames(LPCOLESTR, LPCOLESTR) { return S_OK; }
 
-HRESULT COleEmbedding::XOleObject::Close(DWORD dwSaveOption) {
+HRESULT OleEmbedding::OleObjectPart::Close(DWORD dwSaveOption) {
     m_pOwner->InPlaceDeactivate();
     if (m_pOwner->m_pClientSite != nullptr && m_pOwner->m_bModified &&
         (dwSaveOption == OLECLOSE_SAVEIFDIRTY || dwSaveOption == OLECLOSE_PROMPTSAVE))
@@ -237,25 +235,25 @@ HRESULT COleEmbedding::XOleObject::Close(DWORD dwSaveOption) {
     return S_OK;
 }
 
-HRESULT COleEmbedding::XOleObject::SetMoniker(DWORD, IMoniker*) { return E_NOTIMPL; }
+HRESULT OleEmbedding::OleObjectPart::SetMoniker(DWORD, IMoniker*) { return E_NOTIMPL; }
 
-HRESULT COleEmbedding::XOleObject::GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker,
-                                              IMoniker** ppmk) {
+HRESULT OleEmbedding::OleObjectPart::GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker,
+                                                IMoniker** ppmk) {
     if (ppmk == nullptr) return E_POINTER;
     *ppmk = nullptr;
     if (m_pOwner->m_pClientSite == nullptr) return E_UNEXPECTED;
     return m_pOwner->m_pClientSite->GetMoniker(dwAssign, dwWhichMoniker, ppmk);
 }
 
-HRESULT COleEmbedding::XOleObject::InitFromData(IDataObject*, BOOL, DWORD) { return E_NOTIMPL; }
+HRESULT OleEmbedding::OleObjectPart::InitFromData(IDataObject*, BOOL, DWORD) { return E_NOTIMPL; }
 
-HRESULT COleEmbedding::XOleObject::GetClipboardData(DWORD, IDataObject** ppDataObject) {
+HRESULT OleEmbedding::OleObjectPart::GetClipboardData(DWORD, IDataObject** ppDataObject) {
     if (ppDataObject != nullptr) *ppDataObject = nullptr;
     return E_NOTIMPL;
 }
 
-HRESULT COleEmbedding::XOleObject::DoVerb(LONG iVerb, LPMSG lpmsg, IOleClientSite* pActiveSite,
-                                          LONG, HWND hwndParent, LPCRECT lprcPosRect) {
+HRESULT OleEmbedding::OleObjectPart::DoVerb(LONG iVerb, LPMSG lpmsg, IOleClientSite* pActiveSite,
+                                            LONG, HWND hwndParent, LPCRECT lprcPosRect) {
     // The control may be released by the container from within the verb.
     m_pOwner->ExternalAddRef();
     const HRESULT hr = m_pOwner->DoVerb(iVerb, lpmsg, pActiveSite, hwndParent, lprcPosRect);
@@ -263,22 +261,22 @@ HRESULT COleEmbedding::XOleObject::DoVerb(LONG iVerb, LPMSG lpmsg, IOleClientSit
     return hr;
 }
 
-HRESULT COleEmbedding::XOleObject::EnumVerbs(IEnumOLEVERB** ppEnumOleVerb) {
+HRESULT OleEmbedding::OleObjectPart::EnumVerbs(IEnumOLEVERB** ppEnumOleVerb) {
     if (ppEnumOleVerb == nullptr) return E_POINTER;
-    *ppEnumOleVerb = new (std::nothrow) CEnumVerbs(m_pOwner->GetMessageMap(), 0);
+    *ppEnumOleVerb = new (std::nothrow) VerbEnum(m_pOwner->GetMessageMap(), 0);
     return *ppEnumOleVerb != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT COleEmbedding::XOleObject::Update() { return S_OK; }
+HRESULT OleEmbedding::OleObjectPart::Update() { return S_OK; }
 
-HRESULT COleEmbedding::XOleObject::IsUpToDate() { return S_OK; }
+HRESULT OleEmbedding::OleObjectPart::IsUpToDate() { return S_OK; }
 
-HRESULT COleEmbedding::XOleObject::GetUserClassID(CLSID* pClsid) {
+HRESULT OleEmbedding::OleObjectPart::GetUserClassID(CLSID* pClsid) {
     if (pClsid == nullptr) return E_POINTER;
     return m_pOwner->GetClassID(pClsid);
 }
 
-HRESULT COleEmbedding::XOleObject::GetUserType(DWORD dwFormOfType, LPOLESTR* pszUserType) {
+HRESULT OleEmbedding::OleObjectPart::GetUserType(DWORD dwFormOfType, LPOLESTR* pszUserType) {
     if (pszUserType == nullptr) return E_POINTER;
     *pszUserType = m_pOwner->AllocUserTypeName();
     if (*pszUserType != nullptr) return S_OK;
@@ -287,7 +285,7 @@ HRESULT COleEmbedding::XOleObject::GetUserType(DWORD dwFormOfType, LPOLESTR* psz
     return OleRegGetUserType(clsid, dwFormOfType, pszUserType);
 }
 
-HRESULT COleEmbedding::XOleObject::SetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
+HRESULT OleEmbedding::OleObjectPart::SetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
     if (psizel == nullptr) return E_POINTER;
     if (dwDrawAspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
     if (psizel->cx <= 0 || psizel->cy <= 0) return E_INVALIDARG;
@@ -299,14 +297,14 @@ HRESULT COleEmbedding::XOleObject::SetExtent(DWORD dwDrawAspect, SIZEL* psizel) 
     return S_OK;
 }
 
-HRESULT COleEmbedding::XOleObject::GetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
+HRESULT OleEmbedding::OleObjectPart::GetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
     if (psizel == nullptr) return E_POINTER;
     if (dwDrawAspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
     *psizel = m_pOwner->m_sizeExtent;
     return S_OK;
 }
 
-HRESULT COleEmbedding::XOleObject::Advise(IAdviseSink* pAdvSink, DWORD* pdwConnection) {
+HRESULT OleEmbedding::OleObjectPart::Advise(IAdviseSink* pAdvSink, DWORD* pdwConnection) {
     if (pdwConnection == nullptr) return E_POINTER;
     *pdwConnection = 0;
     if (m_pOwner->m_pOleAdviseHolder == nullptr) {
@@ -316,29 +314,29 @@ HRESULT COleEmbedding::XOleObject::Advise(IAdviseSink* pAdvSink, DWORD* pdwConne
     return m_pOwner->m_pOleAdviseHolder->Advise(pAdvSink, pdwConnection);
 }
 
-HRESULT COleEmbedding::XOleObject::Unadvise(DWORD dwConnection) {
+HRESULT OleEmbedding::OleObjectPart::Unadvise(DWORD dwConnection) {
     if (m_pOwner->m_pOleAdviseHolder == nullptr) return OLE_E_NOCONNECTION;
     return m_pOwner->m_pOleAdviseHolder->Unadvise(dwConnection);
 }
 
-HRESULT COleEmbedding::XOleObject::EnumAdvise(IEnumSTATDATA** ppenumAdvise) {
+HRESULT OleEmbedding::OleObjectPart::EnumAdvise(IEnumSTATDATA** ppenumAdvise) {
     if (ppenumAdvise == nullptr) return E_POINTER;
     *ppenumAdvise = nullptr;
     if (m_pOwner->m_pOleAdviseHolder == nullptr) return E_FAIL;
     return m_pOwner->m_pOleAdviseHolder->EnumAdvise(ppenumAdvise);
 }
 
-HRESULT COleEmbedding::XOleObject::GetMiscStatus(DWORD, DWORD* pdwStatus) {
+HRESULT OleEmbedding::OleObjectPart::GetMiscStatus(DWORD, DWORD* pdwStatus) {
     if (pdwStatus == nullptr) return E_POINTER;
     *pdwStatus = m_pOwner->GetMiscStatus();
     return S_OK;
 }
 
-HRESULT COleEmbedding::XOleObject::SetColorScheme(LOGPALETTE*) { return E_NOTIMPL; }
+HRESULT OleEmbedding::OleObjectPart::SetColorScheme(LOGPALETTE*) { return E_NOTIMPL; }
 
 // --- IOleControl -----------------------------------------------------------
 
-HRESULT COleEmbedding::XOleControl::GetControlInfo(CONTROLINFO* pCI) {
+HRESULT OleEmbedding::OleControlPart::GetControlInfo(CONTROLINFO* pCI) {
     if (pCI == nullptr) return E_POINTER;
     // The control has no mnemonics.
     pCI->hAccel = nullptr;
@@ -347,21 +345,21 @@ HRESULT COleEmbedding::XOleControl::GetControlInfo(CONTROLINFO* pCI) {
     return S_OK;
 }
 
-HRESULT COleEmbedding::XOleControl::OnMnemonic(MSG*) { return S_OK; }
+HRESULT OleEmbedding::OleControlPart::OnMnemonic(MSG*) { return S_OK; }
 
-HRESULT COleEmbedding::XOleControl::OnAmbientPropertyChange(DISPID) {
+HRESULT OleEmbedding::OleControlPart::OnAmbientPropertyChange(DISPID) {
     if (m_pOwner->m_hWnd != nullptr) InvalidateRect(m_pOwner->m_hWnd, nullptr, TRUE);
     return S_OK;
 }
 
-HRESULT COleEmbedding::XOleControl::FreezeEvents(BOOL bFreeze) {
+HRESULT OleEmbedding::OleControlPart::FreezeEvents(BOOL bFreeze) {
     m_pOwner->m_cFreezeEvents += bFreeze ? 1 : (m_pOwner->m_cFreezeEvents > 0 ? -1 : 0);
     return S_OK;
 }
 
 // --- ISpecifyPropertyPages -------------------------------------------------
 
-HRESULT COleEmbedding::XSpecifyPropertyPages::GetPages(CAUUID* pPages) {
+HRESULT OleEmbedding::SpecifyPropertyPagesPart::GetPages(CAUUID* pPages) {
     if (pPages == nullptr) return E_POINTER;
     ULONG count = 0;
     const CLSID* ids = m_pOwner->GetPropPageIDs(count);
@@ -390,8 +388,8 @@ static_assert(kOlderContainerSize == (sizeof(void*) == 4 ? 56 : 96),
 
 }  // namespace
 
-HRESULT COleEmbedding::XQuickActivate::QuickActivate(QACONTAINER* pQaContainer,
-                                                     QACONTROL* pQaControl) {
+HRESULT OleEmbedding::QuickActivatePart::QuickActivate(QACONTAINER* pQaContainer,
+                                                       QACONTROL* pQaControl) {
     if (pQaContainer == nullptr || pQaControl == nullptr) return E_POINTER;
     if (pQaContainer->cbSize < kOlderContainerSize || pQaControl->cbSize < sizeof(QACONTROL))
         return E_INVALIDARG;
@@ -407,10 +405,10 @@ HRESULT COleEmbedding::XQuickActivate::QuickActivate(QACONTAINER* pQaContainer,
     return S_OK;
 }
 
-HRESULT COleEmbedding::XQuickActivate::SetContentExtent(LPSIZEL pSizel) {
+HRESULT OleEmbedding::QuickActivatePart::SetContentExtent(LPSIZEL pSizel) {
     return m_pOwner->m_xOleObject.SetExtent(DVASPECT_CONTENT, pSizel);
 }
 
-HRESULT COleEmbedding::XQuickActivate::GetContentExtent(LPSIZEL pSizel) {
+HRESULT OleEmbedding::QuickActivatePart::GetContentExtent(LPSIZEL pSizel) {
     return m_pOwner->m_xOleObject.GetExtent(DVASPECT_CONTENT, pSizel);
 }

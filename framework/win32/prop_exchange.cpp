@@ -24,9 +24,9 @@ HRESULT WriteExact(IStream* stream, const void* buffer, ULONG size) {
 
 }  // namespace
 
-// --- CPropertySet ----------------------------------------------------------
+// --- PropertySet -----------------------------------------------------------
 
-bool CPropertySet::Get(const wchar_t* name, LONG& value) const {
+bool PropertySet::Get(const wchar_t* name, LONG& value) const {
     for (const auto& entry : m_entries) {
         if (entry.first == name) {
             value = entry.second;
@@ -36,7 +36,7 @@ bool CPropertySet::Get(const wchar_t* name, LONG& value) const {
     return false;
 }
 
-void CPropertySet::Set(const wchar_t* name, LONG value) {
+void PropertySet::Set(const wchar_t* name, LONG value) {
     for (auto& entry : m_entries) {
         if (entry.first == name) {
             entry.second = value;
@@ -46,7 +46,7 @@ void CPropertySet::Set(const wchar_t* name, LONG value) {
     m_entries.emplace_back(name, value);
 }
 
-HRESULT CPropertySet::ReadFrom(IStream* stream) {
+HRESULT PropertySet::ReadFrom(IStream* stream) {
     if (stream == nullptr) return E_POINTER;
     m_entries.clear();
     DWORD count = 0;
@@ -68,7 +68,7 @@ HRESULT CPropertySet::ReadFrom(IStream* stream) {
     return S_OK;
 }
 
-HRESULT CPropertySet::WriteTo(IStream* stream) const {
+HRESULT PropertySet::WriteTo(IStream* stream) const {
     if (stream == nullptr) return E_POINTER;
     const DWORD count = static_cast<DWORD>(m_entries.size());
     HRESULT hr = WriteExact(stream, &count, sizeof count);
@@ -82,7 +82,7 @@ HRESULT CPropertySet::WriteTo(IStream* stream) const {
     return hr;
 }
 
-ULONG CPropertySet::StreamSize() const {
+ULONG PropertySet::StreamSize() const {
     ULONG size = sizeof(DWORD);
     for (const auto& entry : m_entries)
         size +=
@@ -102,7 +102,7 @@ bool CPropExchange::ExchangeVersion(DWORD& dwVersionLoaded, DWORD dwVersionDefau
     return ok;
 }
 
-bool CPropertySetExchange::ExchangeLong(const wchar_t* name, LONG* value, LONG defaultValue) {
+bool PropertySetExchange::ExchangeLong(const wchar_t* name, LONG* value, LONG defaultValue) {
     if (IsLoading()) {
         if (!m_set.Get(name, *value)) *value = defaultValue;
     } else {
@@ -111,7 +111,7 @@ bool CPropertySetExchange::ExchangeLong(const wchar_t* name, LONG* value, LONG d
     return true;
 }
 
-bool CPropertyBagExchange::ExchangeLong(const wchar_t* name, LONG* value, LONG defaultValue) {
+bool PropertyBagExchange::ExchangeLong(const wchar_t* name, LONG* value, LONG defaultValue) {
     VARIANT v;
     VariantInit(&v);
     if (IsLoading()) {
@@ -130,7 +130,7 @@ bool CPropertyBagExchange::ExchangeLong(const wchar_t* name, LONG* value, LONG d
     return SUCCEEDED(m_pBag->Write(name, &v));
 }
 
-bool CResetPropExchange::ExchangeLong(const wchar_t*, LONG* value, LONG defaultValue) {
+bool ResetPropExchange::ExchangeLong(const wchar_t*, LONG* value, LONG defaultValue) {
     *value = defaultValue;
     return true;
 }

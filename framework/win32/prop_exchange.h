@@ -4,7 +4,7 @@
 // reads it, writes it or sets its default.
 //
 // Media:
-// - a property set (CPropertySet), the named values in memory that a stream
+// - a property set (PropertySet), the named values in memory that a stream
 //   or a storage's "Contents" stream holds in our binary form;
 // - a container's property bag (IPropertyBag), as text-like named values;
 // - a reset, which gives every property its default.
@@ -30,7 +30,7 @@
 // Stream form, little-endian: a DWORD count of entries, then for each entry a
 // WORD count of UTF-16 characters, the name's characters (no terminator) and
 // the LONG value. An empty stream is an empty set.
-class CPropertySet {
+class PropertySet {
   public:
     // The value of name, or false when the set holds no such property.
     bool Get(const wchar_t* name, LONG& value) const;
@@ -86,19 +86,19 @@ inline bool PX_Long(CPropExchange* pPX, const wchar_t* name, LONG& value, LONG d
 }
 
 // Reads from or writes into a property set.
-class CPropertySetExchange : public CPropExchange {
+class PropertySetExchange : public CPropExchange {
   public:
-    CPropertySetExchange(CPropertySet& set, bool loading) : CPropExchange(loading), m_set(set) {}
+    PropertySetExchange(PropertySet& set, bool loading) : CPropExchange(loading), m_set(set) {}
     bool ExchangeLong(const wchar_t* name, LONG* value, LONG defaultValue) override;
 
   private:
-    CPropertySet& m_set;
+    PropertySet& m_set;
 };
 
 // Reads from or writes into a container's property bag, values as VT_I4.
-class CPropertyBagExchange : public CPropExchange {
+class PropertyBagExchange : public CPropExchange {
   public:
-    CPropertyBagExchange(IPropertyBag* bag, IErrorLog* log, bool loading)
+    PropertyBagExchange(IPropertyBag* bag, IErrorLog* log, bool loading)
         : CPropExchange(loading), m_pBag(bag), m_pLog(log) {}
     bool ExchangeLong(const wchar_t* name, LONG* value, LONG defaultValue) override;
 
@@ -108,8 +108,8 @@ class CPropertyBagExchange : public CPropExchange {
 };
 
 // Gives every property its default.
-class CResetPropExchange : public CPropExchange {
+class ResetPropExchange : public CPropExchange {
   public:
-    CResetPropExchange() : CPropExchange(true) {}
+    ResetPropExchange() : CPropExchange(true) {}
     bool ExchangeLong(const wchar_t* name, LONG* value, LONG defaultValue) override;
 };

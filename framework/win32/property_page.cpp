@@ -50,7 +50,7 @@ void COlePropertyPage::SetModifiedFlag(bool modified) {
 
 IUnknown* COlePropertyPage::GetInterface(REFIID iid) {
     if (IsEqualIID(iid, IID_IPropertyPage)) return &m_xPropertyPage;
-    return CComTarget::GetInterface(iid);
+    return ComTarget::GetInterface(iid);
 }
 
 void COlePropertyPage::ReleaseObjects() {
@@ -60,14 +60,14 @@ void COlePropertyPage::ReleaseObjects() {
 
 // --- IPropertyPage ---------------------------------------------------------
 
-HRESULT COlePropertyPage::XPropertyPage::SetPageSite(IPropertyPageSite* pPageSite) {
+HRESULT COlePropertyPage::PropertyPagePart::SetPageSite(IPropertyPageSite* pPageSite) {
     if (pPageSite != nullptr) pPageSite->AddRef();
     if (m_pOwner->m_pPageSite != nullptr) m_pOwner->m_pPageSite->Release();
     m_pOwner->m_pPageSite = pPageSite;
     return S_OK;
 }
 
-HRESULT COlePropertyPage::XPropertyPage::Activate(HWND hWndParent, LPCRECT pRect, BOOL) {
+HRESULT COlePropertyPage::PropertyPagePart::Activate(HWND hWndParent, LPCRECT pRect, BOOL) {
     if (pRect == nullptr) return E_POINTER;
     if (!m_pOwner->m_dialog.Create(hWndParent)) return E_OUTOFMEMORY;
     Move(pRect);
@@ -76,12 +76,12 @@ HRESULT COlePropertyPage::XPropertyPage::Activate(HWND hWndParent, LPCRECT pRect
     return S_OK;
 }
 
-HRESULT COlePropertyPage::XPropertyPage::Deactivate() {
+HRESULT COlePropertyPage::PropertyPagePart::Deactivate() {
     m_pOwner->m_dialog.Destroy();
     return S_OK;
 }
 
-HRESULT COlePropertyPage::XPropertyPage::GetPageInfo(PROPPAGEINFO* pPageInfo) {
+HRESULT COlePropertyPage::PropertyPagePart::GetPageInfo(PROPPAGEINFO* pPageInfo) {
     if (pPageInfo == nullptr) return E_POINTER;
     const wchar_t* caption = nullptr;
     const int length =
@@ -99,7 +99,7 @@ HRESULT COlePropertyPage::XPropertyPage::GetPageInfo(PROPPAGEINFO* pPageInfo) {
     return S_OK;
 }
 
-HRESULT COlePropertyPage::XPropertyPage::SetObjects(ULONG cObjects, IUnknown** ppUnk) {
+HRESULT COlePropertyPage::PropertyPagePart::SetObjects(ULONG cObjects, IUnknown** ppUnk) {
     if (cObjects > 0 && ppUnk == nullptr) return E_POINTER;
     m_pOwner->ReleaseObjects();
     for (ULONG i = 0; i < cObjects; ++i) {
@@ -110,14 +110,14 @@ HRESULT COlePropertyPage::XPropertyPage::SetObjects(ULONG cObjects, IUnknown** p
     return S_OK;
 }
 
-HRESULT COlePropertyPage::XPropertyPage::Show(UINT nCmdShow) {
+HRESULT COlePropertyPage::PropertyPagePart::Show(UINT nCmdShow) {
     HWND hWnd = m_pOwner->GetSafeHwnd();
     if (hWnd == nullptr) return E_UNEXPECTED;
     ShowWindow(hWnd, nCmdShow);
     return S_OK;
 }
 
-HRESULT COlePropertyPage::XPropertyPage::Move(LPCRECT pRect) {
+HRESULT COlePropertyPage::PropertyPagePart::Move(LPCRECT pRect) {
     if (pRect == nullptr) return E_POINTER;
     HWND hWnd = m_pOwner->GetSafeHwnd();
     if (hWnd == nullptr) return E_UNEXPECTED;
@@ -126,20 +126,20 @@ HRESULT COlePropertyPage::XPropertyPage::Move(LPCRECT pRect) {
     return S_OK;
 }
 
-HRESULT COlePropertyPage::XPropertyPage::IsPageDirty() {
+HRESULT COlePropertyPage::PropertyPagePart::IsPageDirty() {
     return m_pOwner->m_bModified ? S_OK : S_FALSE;
 }
 
-HRESULT COlePropertyPage::XPropertyPage::Apply() {
+HRESULT COlePropertyPage::PropertyPagePart::Apply() {
     CDataExchange dx = {m_pOwner, true};
     m_pOwner->DoDataExchange(&dx);
     return S_OK;
 }
 
 // The frame offers the help file and context of GetPageInfo itself.
-HRESULT COlePropertyPage::XPropertyPage::Help(LPCOLESTR) { return E_NOTIMPL; }
+HRESULT COlePropertyPage::PropertyPagePart::Help(LPCOLESTR) { return E_NOTIMPL; }
 
-HRESULT COlePropertyPage::XPropertyPage::TranslateAccelerator(MSG* pMsg) {
+HRESULT COlePropertyPage::PropertyPagePart::TranslateAccelerator(MSG* pMsg) {
     if (pMsg == nullptr) return E_POINTER;
     HWND hWnd = m_pOwner->GetSafeHwnd();
     return hWnd != nullptr && IsDialogMessageW(hWnd, pMsg) ? S_OK : S_FALSE;

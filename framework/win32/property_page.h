@@ -25,7 +25,7 @@ struct CDataExchange {
 // edits have reached the objects and the page is clean again.
 void DDP_PostProcessing(CDataExchange* pDX);
 
-class COlePropertyPage : public CComTarget {
+class COlePropertyPage : public ComTarget {
   public:
     COlePropertyPage(UINT idTemplate, UINT idCaption);
     ~COlePropertyPage() override;
@@ -46,9 +46,9 @@ class COlePropertyPage : public CComTarget {
   private:
     void ReleaseObjects();
 
-    class XPropertyPage : public CInterfacePart<IPropertyPage, COlePropertyPage> {
+    class PropertyPagePart : public InterfacePart<IPropertyPage, COlePropertyPage> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE SetPageSite(IPropertyPageSite* pPageSite) override;
         HRESULT STDMETHODCALLTYPE Activate(HWND hWndParent, LPCRECT pRect, BOOL bModal) override;
         HRESULT STDMETHODCALLTYPE Deactivate() override;
@@ -62,7 +62,7 @@ class COlePropertyPage : public CComTarget {
         HRESULT STDMETHODCALLTYPE TranslateAccelerator(MSG* pMsg) override;
     };
 
-    XPropertyPage m_xPropertyPage;
+    PropertyPagePart m_xPropertyPage;
     CDialog m_dialog;
     UINT m_idCaption;
     std::wstring m_strDocString;

@@ -3,11 +3,11 @@
 namespace {
 // The module's caches, linked as they are constructed. Constant-initialised,
 // so caches constructed during static initialisation find it ready.
-CTypeLibCache* g_firstCache = nullptr;
+TypeLibCache* g_firstCache = nullptr;
 SRWLOCK g_cacheListLock = SRWLOCK_INIT;
 }  // namespace
 
-CTypeLibCache::CTypeLibCache(const GUID& libid)
+TypeLibCache::TypeLibCache(const GUID& libid)
     : m_libid(libid), m_lock{}, m_lcid(0), m_pLibrary(nullptr), m_entries{}, m_pNext(nullptr) {
     AcquireSRWLockExclusive(&g_cacheListLock);
     m_pNext = g_firstCache;
@@ -15,7 +15,7 @@ CTypeLibCache::CTypeLibCache(const GUID& libid)
     ReleaseSRWLockExclusive(&g_cacheListLock);
 }
 
-bool CTypeLibCache::Lookup(LCID lcid, REFGUID guid, ITypeInfo** ppInfo) {
+bool TypeLibCache::Lookup(LCID lcid, REFGUID guid, ITypeInfo** ppInfo) {
     bool found = false;
     AcquireSRWLockShared(&m_lock);
     if (m_pLibrary != nullptr && m_lcid == lcid) {
@@ -32,7 +32,7 @@ bool CTypeLibCache::Lookup(LCID lcid, REFGUID guid, ITypeInfo** ppInfo) {
     return found;
 }
 
-void CTypeLibCache::Store(LCID lcid, ITypeLib* library, REFGUID guid, ITypeInfo* info) {
+void TypeLibCache::Store(LCID lcid, ITypeLib* library, REFGUID guid, ITypeInfo* info) {
     AcquireSRWLockExclusive(&m_lock);
     if (m_pLibrary != library || m_lcid != lcid) {
         for (Entry& entry : m_entries) {
@@ -56,7 +56,7 @@ void CTypeLibCache::Store(LCID lcid, ITypeLib* library, REFGUID guid, ITypeInfo*
     ReleaseSRWLockExclusive(&m_lock);
 }
 
-void CTypeLibCache::Release() {
+void TypeLibCache::Release() {
     AcquireSRWLockExclusive(&m_lock);
     for (Entry& entry : m_entries) {
         if (entry.info != nullptr) entry.info->Release();
@@ -67,9 +67,9 @@ void CTypeLibCache::Release() {
     ReleaseSRWLockExclusive(&m_lock);
 }
 
-void CTypeLibCache::ReleaseAll() {
+void TypeLibCache::ReleaseAll() {
     AcquireSRWLockShared(&g_cacheListLock);
-    for (CTypeLibCache* cache = g_firstCache; cache != nullptr; cache = cache->m_pNext)
+    for (TypeLibCache* cache = g_firstCache; cache != nullptr; cache = cache->m_pNext)
         cache->Release();
     ReleaseSRWLockShared(&g_cacheListLock);
 }

@@ -10,14 +10,14 @@
 
 #include <oleauto.h>
 
-class CTypeLibCache {
+class TypeLibCache {
   public:
-    explicit CTypeLibCache(const GUID& libid);
+    explicit TypeLibCache(const GUID& libid);
     // Runs at module unload, when releasing COM objects is no longer safe:
     // ReleaseAll has already run when the module was found unused.
-    ~CTypeLibCache() = default;
-    CTypeLibCache(const CTypeLibCache&) = delete;
-    CTypeLibCache& operator=(const CTypeLibCache&) = delete;
+    ~TypeLibCache() = default;
+    TypeLibCache(const TypeLibCache&) = delete;
+    TypeLibCache& operator=(const TypeLibCache&) = delete;
 
     const GUID& LibraryID() const { return m_libid; }
 
@@ -44,5 +44,5 @@ class CTypeLibCache {
     LCID m_lcid;
     ITypeLib* m_pLibrary;
     Entry m_entries[kEntries];
-    CTypeLibCache* m_pNext;
+    TypeLibCache* m_pNext;
 };

@@ -1,16 +1,16 @@
-// COleEmbedding: IViewObject2. Every drawing request, into a screen, printer,
+// OleEmbedding: IViewObject2. Every drawing request, into a screen, printer,
 // memory or metafile device context, goes to the control's OnDraw.
 #include "framework/win32/ole_embedding.h"
 
-void COleEmbedding::SendViewChange() {
+void OleEmbedding::SendViewChange() {
     if (m_pViewAdviseSink != nullptr && (m_dwViewAdviseAspects & DVASPECT_CONTENT) != 0)
         m_pViewAdviseSink->OnViewChange(DVASPECT_CONTENT, -1);
     if (m_hWnd != nullptr) InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
-HRESULT COleEmbedding::XViewObject::Draw(DWORD dwDrawAspect, LONG, void*, DVTARGETDEVICE*, HDC,
-                                         HDC hdcDraw, LPCRECTL lprcBounds, LPCRECTL,
-                                         BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) {
+HRESULT OleEmbedding::ViewObjectPart::Draw(DWORD dwDrawAspect, LONG, void*, DVTARGETDEVICE*, HDC,
+                                           HDC hdcDraw, LPCRECTL lprcBounds, LPCRECTL,
+                                           BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) {
     if (dwDrawAspect != DVASPECT_CONTENT && dwDrawAspect != DVASPECT_DOCPRINT) return DV_E_DVASPECT;
     if (hdcDraw == nullptr) return E_INVALIDARG;
     RECT bounds;
@@ -26,21 +26,21 @@ HRESULT COleEmbedding::XViewObject::Draw(DWORD dwDrawAspect, LONG, void*, DVTARG
     return S_OK;
 }
 
-HRESULT COleEmbedding::XViewObject::GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC,
-                                                LOGPALETTE** ppColorSet) {
+HRESULT OleEmbedding::ViewObjectPart::GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC,
+                                                  LOGPALETTE** ppColorSet) {
     if (ppColorSet == nullptr) return E_POINTER;
     *ppColorSet = nullptr;
     return S_FALSE;  // no particular palette
 }
 
-HRESULT COleEmbedding::XViewObject::Freeze(DWORD, LONG, void*, DWORD* pdwFreeze) {
+HRESULT OleEmbedding::ViewObjectPart::Freeze(DWORD, LONG, void*, DWORD* pdwFreeze) {
     if (pdwFreeze != nullptr) *pdwFreeze = 0;
     return E_NOTIMPL;
 }
 
-HRESULT COleEmbedding::XViewObject::Unfreeze(DWORD) { return E_NOTIMPL; }
+HRESULT OleEmbedding::ViewObjectPart::Unfreeze(DWORD) { return E_NOTIMPL; }
 
-HRESULT COleEmbedding::XViewObject::SetAdvise(DWORD aspects, DWORD advf, IAdviseSink* pAdvSink) {
+HRESULT OleEmbedding::ViewObjectPart::SetAdvise(DWORD aspects, DWORD advf, IAdviseSink* pAdvSink) {
     if (pAdvSink != nullptr) pAdvSink->AddRef();
     if (m_pOwner->m_pViewAdviseSink != nullptr) m_pOwner->m_pViewAdviseSink->Release();
     m_pOwner->m_pViewAdviseSink = pAdvSink;
@@ -50,8 +50,8 @@ HRESULT COleEmbedding::XViewObject::SetAdvise(DWORD aspects, DWORD advf, IAdvise
     return S_OK;
 }
 
-HRESULT COleEmbedding::XViewObject::GetAdvise(DWORD* pAspects, DWORD* pAdvf,
-                                              IAdviseSink** ppAdvSink) {
+HRESULT OleEmbedding::ViewObjectPart::GetAdvise(DWORD* pAspects, DWORD* pAdvf,
+                                                IAdviseSink** ppAdvSink) {
     if (pAspects != nullptr) *pAspects = m_pOwner->m_dwViewAdviseAspects;
     if (pAdvf != nullptr) *pAdvf = m_pOwner->m_dwViewAdviseFlags;
     if (ppAdvSink != nullptr) {
@@ -61,7 +61,7 @@ HRESULT COleEmbedding::XViewObject::GetAdvise(DWORD* pAspects, DWORD* pAdvf,
     return S_OK;
 }
 
-HRESULT COleEmbedding::XViewObject::GetExtent(DWORD dwDrawAspect, LONG, DVTARGETDEVICE*,
-                                              LPSIZEL lpsizel) {
+HRESULT OleEmbedding::ViewObjectPart::GetExtent(DWORD dwDrawAspect, LONG, DVTARGETDEVICE*,
+                                                LPSIZEL lpsizel) {
     return m_pOwner->m_xOleObject.GetExtent(dwDrawAspect, lpsizel);
 }
