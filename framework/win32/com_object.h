@@ -32,11 +32,9 @@ class ComTarget {
 
     // Set by the class factory before the first QueryInterface when the object
     // is created inside an aggregate.
-    void SetOuterUnknown(IUnknown* outer) { m_pOuterUnknown = outer; }
-    IUnknown* GetControllingUnknown() {
-        return m_pOuterUnknown ? m_pOuterUnknown : &m_xInnerUnknown;
-    }
-    IUnknown* GetInnerUnknown() { return &m_xInnerUnknown; }
+    void SetOuterUnknown(IUnknown* outer) { m_outerUnknown = outer; }
+    IUnknown* GetControllingUnknown() { return m_outerUnknown ? m_outerUnknown : &m_innerUnknown; }
+    IUnknown* GetInnerUnknown() { return &m_innerUnknown; }
 
     // What the interface parts' IUnknown methods do.
     ULONG ExternalAddRef() { return GetControllingUnknown()->AddRef(); }
@@ -58,20 +56,20 @@ class ComTarget {
   private:
     class InnerUnknown : public IUnknown {
       public:
-        explicit InnerUnknown(ComTarget* owner) : m_pOwner(owner) {}
+        explicit InnerUnknown(ComTarget* owner) : m_owner(owner) {}
         HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** ppv) override {
-            return m_pOwner->InternalQueryInterface(iid, ppv);
+            return m_owner->InternalQueryInterface(iid, ppv);
         }
-        ULONG STDMETHODCALLTYPE AddRef() override { return m_pOwner->InternalAddRef(); }
-        ULONG STDMETHODCALLTYPE Release() override { return m_pOwner->InternalRelease(); }
+        ULONG STDMETHODCALLTYPE AddRef() override { return m_owner->InternalAddRef(); }
+        ULONG STDMETHODCALLTYPE Release() override { return m_owner->InternalRelease(); }
 
       private:
-        ComTarget* m_pOwner;
+        ComTarget* m_owner;
     };
 
-    InnerUnknown m_xInnerUnknown;
-    LONG m_cRef;
-    IUnknown* m_pOuterUnknown;
+    InnerUnknown m_innerUnknown;
+    LONG m_refCount;
+    IUnknown* m_outerUnknown;
 };
 
 // Releases an interface pointer that an object holds and clears it first,
@@ -90,23 +88,23 @@ void ReleaseAndClear(T*& p) {
 template <class Interface, class Owner>
 class InterfacePart : public Interface {
   public:
-    explicit InterfacePart(Owner* owner) : m_pOwner(owner) {}
+    explicit InterfacePart(Owner* owner) : m_owner(owner) {}
     InterfacePart(const InterfacePart&) = delete;
     InterfacePart& operator=(const InterfacePart&) = delete;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** ppv) override {
-        return m_pOwner->ExternalQueryInterface(iid, ppv);
+        return m_owner->ExternalQueryInterface(iid, ppv);
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return m_pOwner->ExternalAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return m_pOwner->ExternalRelease(); }
+    ULONG STDMETHODCALLTYPE AddRef() override { return m_owner->ExternalAddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return m_owner->ExternalRelease(); }
 
   protected:
-    Owner* m_pOwner;
+    Owner* m_owner;
 };
 
 // How a class factory makes the objects of its class: the class's name and
 // its creation function (a new object holding one reference).
 struct CRuntimeClass {
-    const char* m_lpszClassName;
-    ComTarget* (*m_pfnCreateObject)();
+    const char* className;
+    ComTarget* (*createObject)();
 };

@@ -31,7 +31,7 @@ class SnapshotEnum : public IEnum {
     using Item = typename EnumTraits<IEnum>::Item;
 
     explicit SnapshotEnum(std::vector<Item> items, std::size_t position = 0)
-        : m_cRef(1), m_items(std::move(items)), m_position(position) {
+        : m_refCount(1), m_items(std::move(items)), m_position(position) {
         for (const Item& item : m_items) Hold(item);
         ModuleUsage::Lock();
     }
@@ -53,10 +53,10 @@ class SnapshotEnum : public IEnum {
         return E_NOINTERFACE;
     }
     ULONG STDMETHODCALLTYPE AddRef() override {
-        return static_cast<ULONG>(InterlockedIncrement(&m_cRef));
+        return static_cast<ULONG>(InterlockedIncrement(&m_refCount));
     }
     ULONG STDMETHODCALLTYPE Release() override {
-        const LONG count = InterlockedDecrement(&m_cRef);
+        const LONG count = InterlockedDecrement(&m_refCount);
         if (count == 0) delete this;
         return static_cast<ULONG>(count);
     }
@@ -96,7 +96,7 @@ class SnapshotEnum : public IEnum {
     }
 
   private:
-    LONG m_cRef;
+    LONG m_refCount;
     std::vector<Item> m_items;
     std::size_t m_position;
 };
@@ -104,11 +104,11 @@ class SnapshotEnum : public IEnum {
 }  // namespace
 
 HRESULT CreateConnectionPointEnumerator(IConnectionPoint* const* points, unsigned count,
-                                        IEnumConnectionPoints** ppEnum) {
-    if (ppEnum == nullptr) return E_POINTER;
-    *ppEnum = nullptr;
+                                        IEnumConnectionPoints** enumerator) {
+    if (enumerator == nullptr) return E_POINTER;
+    *enumerator = nullptr;
     try {
-        *ppEnum = new SnapshotEnum<IEnumConnectionPoints>(
+        *enumerator = new SnapshotEnum<IEnumConnectionPoints>(
             std::vector<IConnectionPoint*>(points, points + count));
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -117,7 +117,7 @@ HRESULT CreateConnectionPointEnumerator(IConnectionPoint* const* points, unsigne
 }
 
 ConnectionPoint::ConnectionPoint(ComTarget* owner)
-    : InterfacePart<IConnectionPoint, ComTarget>(owner), m_piid(nullptr) {}
+    : InterfacePart<IConnectionPoint, ComTarget>(owner), m_interfaceId(nullptr) {}
 
 ConnectionPoint::~ConnectionPoint() {
     for (IUnknown*& sink : m_sinks) {
@@ -129,26 +129,26 @@ ConnectionPoint::~ConnectionPoint() {
 
 HRESULT ConnectionPoint::GetConnectionInterface(IID* pIID) {
     if (pIID == nullptr) return E_POINTER;
-    if (m_piid == nullptr) return E_UNEXPECTED;
-    *pIID = *m_piid;
+    if (m_interfaceId == nullptr) return E_UNEXPECTED;
+    *pIID = *m_interfaceId;
     return S_OK;
 }
 
 HRESULT ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** ppCPC) {
     if (ppCPC == nullptr) return E_POINTER;
-    return m_pOwner->ExternalQueryInterface(IID_IConnectionPointContainer,
-                                            reinterpret_cast<void**>(ppCPC));
+    return m_owner->ExternalQueryInterface(IID_IConnectionPointContainer,
+                                           reinterpret_cast<void**>(ppCPC));
 }
 
 HRESULT ConnectionPoint::Advise(IUnknown* pUnkSink, DWORD* pdwCookie) {
     if (pdwCookie == nullptr) return E_POINTER;
     *pdwCookie = 0;
     if (pUnkSink == nullptr) return E_POINTER;
-    if (m_piid == nullptr) return E_UNEXPECTED;
+    if (m_interfaceId == nullptr) return E_UNEXPECTED;
     IUnknown* sink = nullptr;
     // The outgoing interface is a dispatch interface, so a sink that answers
     // only as IDispatch can take its calls too.
-    if (FAILED(pUnkSink->QueryInterface(*m_piid, reinterpret_cast<void**>(&sink))) &&
+    if (FAILED(pUnkSink->QueryInterface(*m_interfaceId, reinterpret_cast<void**>(&sink))) &&
         FAILED(pUnkSink->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&sink))))
         return CONNECT_E_CANNOTCONNECT;
     std::size_t slot = 0;

@@ -15,8 +15,8 @@ BOOL COleControlModule::InitInstance() { return TRUE; }
 
 int COleControlModule::ExitInstance() { return 0; }
 
-INT_PTR COleControlModule::DoModalDialog(UINT idTemplate, HWND owner) {
-    CDialog dialog(ModuleInstance(), idTemplate);
+INT_PTR COleControlModule::DoModalDialog(UINT templateId, HWND owner) {
+    CDialog dialog(ModuleInstance(), templateId);
     return dialog.DoModal(owner);
 }
 

@@ -34,8 +34,8 @@ class COleControl : public ComTarget, public OleEmbedding {
     // The identities of the control's dispatch interface and of its event
     // interface; the class's creation sets them before anyone sees the object.
     void InitializeIIDs(const IID* piidPrimary, const IID* piidEvents);
-    const IID* PrimaryIID() const { return m_piidPrimary; }
-    const IID* EventsIID() const { return m_piidEvents; }
+    const IID* PrimaryIID() const { return m_primaryIid; }
+    const IID* EventsIID() const { return m_eventsIid; }
 
     // --- Packaging hooks, answered by the control class --------------------
     // (GetClassID, GetPropPageIDs, GetUserTypeNameID and GetMiscStatus are
@@ -47,13 +47,13 @@ class COleControl : public ComTarget, public OleEmbedding {
 
     // The description of guid from the control's type library, through the
     // class's cache.
-    HRESULT GetTypeInfoOfGuid(LCID lcid, REFGUID guid, ITypeInfo** ppTypeInfo);
+    HRESULT GetTypeInfoOfGuid(LCID lcid, REFGUID guid, ITypeInfo** info);
 
   protected:
     IUnknown* GetInterface(REFIID iid) override;
 
     // The control's connection point for its event interface.
-    ConnectionPoint& EventConnectionPoint() { return m_xEventConnectionPoint; }
+    ConnectionPoint& EventConnectionPoint() { return m_eventConnectionPoint; }
 
   private:
     class DispatchPart : public InterfacePart<IDispatch, COleControl> {
@@ -84,10 +84,10 @@ class COleControl : public ComTarget, public OleEmbedding {
                                                       IConnectionPoint** ppCP) override;
     };
 
-    DispatchPart m_xDispatch;
-    ProvideClassInfoPart m_xProvideClassInfo;
-    ConnectionPointContainerPart m_xConnectionPointContainer;
-    ConnectionPoint m_xEventConnectionPoint;
-    const IID* m_piidPrimary;
-    const IID* m_piidEvents;
+    DispatchPart m_dispatch;
+    ProvideClassInfoPart m_provideClassInfo;
+    ConnectionPointContainerPart m_connectionPointContainer;
+    ConnectionPoint m_eventConnectionPoint;
+    const IID* m_primaryIid;
+    const IID* m_eventsIid;
 };

@@ -33,7 +33,7 @@ struct OleVerbEntry {
     LONG verb;
     const wchar_t* name;
     DWORD attribs;  // OLEVERBATTRIB_...
-    HRESULT (OleEmbedding::*handler)(LPMSG msg, HWND hwndParent, LPCRECT rcPos);
+    HRESULT (OleEmbedding::*handler)(LPMSG msg, HWND parent, LPCRECT position);
 };
 
 struct OleVerbMap {
@@ -67,7 +67,7 @@ class OleEmbedding {
 
     // The Properties verb: the site's own property frame if it shows one,
     // else the system's frame with the control's pages.
-    HRESULT OnProperties(LPMSG msg, HWND hwndParent, LPCRECT rcPos);
+    HRESULT OnProperties(LPMSG msg, HWND parent, LPCRECT position);
 
     // The part of this embedding that implements iid, or nullptr.
     IUnknown* GetEmbeddingInterface(REFIID iid);
@@ -76,11 +76,11 @@ class OleEmbedding {
     static constexpr LONG kDefaultExtentX = 2000;
     static constexpr LONG kDefaultExtentY = 1000;
 
-    SIZEL GetExtent() const { return m_sizeExtent; }
-    IOleClientSite* GetClientSite() const { return m_pClientSite; }
-    HWND GetControlWindow() const { return m_hWnd; }
-    bool IsModified() const { return m_bModified; }
-    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    SIZEL GetExtent() const { return m_extent; }
+    IOleClientSite* GetClientSite() const { return m_clientSite; }
+    HWND GetControlWindow() const { return m_window; }
+    bool IsModified() const { return m_modified; }
+    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
 
     // What the parts' IUnknown methods do: the control's controlling unknown.
     ULONG ExternalAddRef() { return m_identity.ExternalAddRef(); }
@@ -99,20 +99,19 @@ class OleEmbedding {
   private:
     // Persistence through a property set held in a stream.
     HRESULT LoadFromStream(IStream* stream);
-    HRESULT SaveToStream(IStream* stream, BOOL fClearDirty);
+    HRESULT SaveToStream(IStream* stream, BOOL clearDirty);
     HRESULT InitNewState();
-    // The exchange of a load: the control's properties from pPX, then redraw.
-    void LoadExchange(CPropExchange* pPX);
+    // The exchange of a load: the control's properties from the exchange, then redraw.
+    void LoadExchange(CPropExchange* exchange);
     void SendViewChange();
 
     HRESULT SetClientSite(IOleClientSite* site);
-    HRESULT DoVerb(LONG verb, LPMSG msg, IOleClientSite* activeSite, HWND hwndParent,
-                   LPCRECT rcPos);
-    HRESULT InPlaceActivate(LONG verb, IOleClientSite* activeSite, LPCRECT rcPos);
+    HRESULT DoVerb(LONG verb, LPMSG msg, IOleClientSite* activeSite, HWND parent, LPCRECT position);
+    HRESULT InPlaceActivate(LONG verb, IOleClientSite* activeSite, LPCRECT position);
     HRESULT InPlaceDeactivate();
     HRESULT UIDeactivate();
-    HRESULT SetObjectRects(LPCRECT rcPos);
-    bool CreateControlWindow(HWND parent, const RECT& rcPos, bool visible);
+    HRESULT SetObjectRects(LPCRECT position);
+    bool CreateControlWindow(HWND parent, const RECT& position, bool visible);
     static LRESULT CALLBACK WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     class OleObjectPart : public InterfacePart<IOleObject, OleEmbedding> {
@@ -252,31 +251,31 @@ class OleEmbedding {
     };
 
     ComTarget& m_identity;
-    OleObjectPart m_xOleObject;
-    OleControlPart m_xOleControl;
-    OleInPlaceObjectPart m_xOleInPlaceObject;
-    OleInPlaceActiveObjectPart m_xOleInPlaceActiveObject;
-    ViewObjectPart m_xViewObject;
-    PersistStreamInitPart m_xPersistStreamInit;
-    PersistStoragePart m_xPersistStorage;
-    PersistPropertyBagPart m_xPersistPropertyBag;
-    SpecifyPropertyPagesPart m_xSpecifyPropertyPages;
-    QuickActivatePart m_xQuickActivate;
+    OleObjectPart m_oleObject;
+    OleControlPart m_oleControl;
+    OleInPlaceObjectPart m_oleInPlaceObject;
+    OleInPlaceActiveObjectPart m_oleInPlaceActiveObject;
+    ViewObjectPart m_viewObject;
+    PersistStreamInitPart m_persistStreamInit;
+    PersistStoragePart m_persistStorage;
+    PersistPropertyBagPart m_persistPropertyBag;
+    SpecifyPropertyPagesPart m_specifyPropertyPages;
+    QuickActivatePart m_quickActivate;
 
-    IOleClientSite* m_pClientSite = nullptr;
-    IOleAdviseHolder* m_pOleAdviseHolder = nullptr;
-    IAdviseSink* m_pViewAdviseSink = nullptr;
-    DWORD m_dwViewAdviseAspects = 0;
-    DWORD m_dwViewAdviseFlags = 0;
-    SIZEL m_sizeExtent = {kDefaultExtentX, kDefaultExtentY};
-    bool m_bModified = false;
-    int m_cFreezeEvents = 0;
+    IOleClientSite* m_clientSite = nullptr;
+    IOleAdviseHolder* m_oleAdviseHolder = nullptr;
+    IAdviseSink* m_viewAdviseSink = nullptr;
+    DWORD m_viewAdviseAspects = 0;
+    DWORD m_viewAdviseFlags = 0;
+    SIZEL m_extent = {kDefaultExtentX, kDefaultExtentY};
+    bool m_modified = false;
+    int m_freezeCount = 0;
 
     // In-place state: the site while active, the frame and document windows
     // while UI active, and the control's own window.
-    IOleInPlaceSite* m_pInPlaceSite = nullptr;
-    IOleInPlaceFrame* m_pInPlaceFrame = nullptr;
-    IOleInPlaceUIWindow* m_pInPlaceDoc = nullptr;
-    bool m_bUIActive = false;
-    HWND m_hWnd = nullptr;
+    IOleInPlaceSite* m_inPlaceSite = nullptr;
+    IOleInPlaceFrame* m_inPlaceFrame = nullptr;
+    IOleInPlaceUIWindow* m_inPlaceDoc = nullptr;
+    bool m_uiActive = false;
+    HWND m_window = nullptr;
 };

@@ -10,11 +10,11 @@ const wchar_t kContentsStream[] = L"Contents";
 }  // namespace
 
 void OleEmbedding::DoPropExchange(CPropExchange* pPX) {
-    PX_Long(pPX, L"_ExtentX", m_sizeExtent.cx, kDefaultExtentX);
-    PX_Long(pPX, L"_ExtentY", m_sizeExtent.cy, kDefaultExtentY);
+    PX_Long(pPX, L"_ExtentX", m_extent.cx, kDefaultExtentX);
+    PX_Long(pPX, L"_ExtentY", m_extent.cy, kDefaultExtentY);
     // A stored extent that no container could use gives way to the default.
-    if (pPX->IsLoading() && (m_sizeExtent.cx <= 0 || m_sizeExtent.cy <= 0))
-        m_sizeExtent = {kDefaultExtentX, kDefaultExtentY};
+    if (pPX->IsLoading() && (m_extent.cx <= 0 || m_extent.cy <= 0))
+        m_extent = {kDefaultExtentX, kDefaultExtentY};
 }
 
 void OleEmbedding::OnResetState() {
@@ -24,16 +24,16 @@ void OleEmbedding::OnResetState() {
 
 HRESULT OleEmbedding::InitNewState() {
     OnResetState();
-    m_bModified = false;
+    m_modified = false;
     SendViewChange();
     return S_OK;
 }
 
-void OleEmbedding::LoadExchange(CPropExchange* pPX) {
+void OleEmbedding::LoadExchange(CPropExchange* exchange) {
     // Properties absent from the medium keep their defaults.
     OnResetState();
-    DoPropExchange(pPX);
-    m_bModified = false;
+    DoPropExchange(exchange);
+    m_modified = false;
     SendViewChange();
 }
 
@@ -46,13 +46,13 @@ HRESULT OleEmbedding::LoadFromStream(IStream* stream) {
     return S_OK;
 }
 
-HRESULT OleEmbedding::SaveToStream(IStream* stream, BOOL fClearDirty) {
+HRESULT OleEmbedding::SaveToStream(IStream* stream, BOOL clearDirty) {
     if (stream == nullptr) return E_POINTER;
     PropertySet set;
     PropertySetExchange exchange(set, false);
     DoPropExchange(&exchange);
     const HRESULT hr = set.WriteTo(stream);
-    if (SUCCEEDED(hr) && fClearDirty) m_bModified = false;
+    if (SUCCEEDED(hr) && clearDirty) m_modified = false;
     return hr;
 }
 
@@ -60,44 +60,42 @@ HRESULT OleEmbedding::SaveToStream(IStream* stream, BOOL fClearDirty) {
 
 HRESULT OleEmbedding::PersistStreamInitPart::GetClassID(CLSID* pClassID) {
     if (pClassID == nullptr) return E_POINTER;
-    return m_pOwner->GetClassID(pClassID);
+    return m_owner->GetClassID(pClassID);
 }
 
 HRESULT OleEmbedding::PersistStreamInitPart::IsDirty() {
-    return m_pOwner->m_bModified ? S_OK : S_FALSE;
+    return m_owner->m_modified ? S_OK : S_FALSE;
 }
 
 HRESULT OleEmbedding::PersistStreamInitPart::Load(LPSTREAM pStm) {
-    return m_pOwner->LoadFromStream(pStm);
+    return m_owner->LoadFromStream(pStm);
 }
 
 HRESULT OleEmbedding::PersistStreamInitPart::Save(LPSTREAM pStm, BOOL fClearDirty) {
-    return m_pOwner->SaveToStream(pStm, fClearDirty);
+    return m_owner->SaveToStream(pStm, fClearDirty);
 }
 
 HRESULT OleEmbedding::PersistStreamInitPart::GetSizeMax(ULARGE_INTEGER* pCbSize) {
     if (pCbSize == nullptr) return E_POINTER;
     PropertySet set;
     PropertySetExchange exchange(set, false);
-    m_pOwner->DoPropExchange(&exchange);
+    m_owner->DoPropExchange(&exchange);
     pCbSize->QuadPart = set.StreamSize();
     return S_OK;
 }
 
-HRESULT OleEmbedding::PersistStreamInitPart::InitNew() { return m_pOwner->InitNewState(); }
+HRESULT OleEmbedding::PersistStreamInitPart::InitNew() { return m_owner->InitNewState(); }
 
 // --- IPersistStorage -------------------------------------------------------
 
 HRESULT OleEmbedding::PersistStoragePart::GetClassID(CLSID* pClassID) {
     if (pClassID == nullptr) return E_POINTER;
-    return m_pOwner->GetClassID(pClassID);
+    return m_owner->GetClassID(pClassID);
 }
 
-HRESULT OleEmbedding::PersistStoragePart::IsDirty() {
-    return m_pOwner->m_bModified ? S_OK : S_FALSE;
-}
+HRESULT OleEmbedding::PersistStoragePart::IsDirty() { return m_owner->m_modified ? S_OK : S_FALSE; }
 
-HRESULT OleEmbedding::PersistStoragePart::InitNew(IStorage*) { return m_pOwner->InitNewState(); }
+HRESULT OleEmbedding::PersistStoragePart::InitNew(IStorage*) { return m_owner->InitNewState(); }
 
 HRESULT OleEmbedding::PersistStoragePart::Load(IStorage* pStg) {
     if (pStg == nullptr) return E_POINTER;
@@ -105,7 +103,7 @@ HRESULT OleEmbedding::PersistStoragePart::Load(IStorage* pStg) {
     HRESULT hr =
         pStg->OpenStream(kContentsStream, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream);
     if (FAILED(hr)) return hr;
-    hr = m_pOwner->LoadFromStream(stream);
+    hr = m_owner->LoadFromStream(stream);
     stream->Release();
     return hr;
 }
@@ -116,11 +114,11 @@ HRESULT OleEmbedding::PersistStoragePart::Save(IStorage* pStgSave, BOOL) {
     HRESULT hr = pStgSave->CreateStream(
         kContentsStream, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream);
     if (FAILED(hr)) return hr;
-    hr = m_pOwner->SaveToStream(stream, TRUE);
+    hr = m_owner->SaveToStream(stream, TRUE);
     stream->Release();
     if (SUCCEEDED(hr)) {
         CLSID clsid;
-        if (SUCCEEDED(m_pOwner->GetClassID(&clsid))) WriteClassStg(pStgSave, clsid);
+        if (SUCCEEDED(m_owner->GetClassID(&clsid))) WriteClassStg(pStgSave, clsid);
     }
     return hr;
 }
@@ -134,15 +132,15 @@ HRESULT OleEmbedding::PersistStoragePart::HandsOffStorage() { return S_OK; }
 
 HRESULT OleEmbedding::PersistPropertyBagPart::GetClassID(CLSID* pClassID) {
     if (pClassID == nullptr) return E_POINTER;
-    return m_pOwner->GetClassID(pClassID);
+    return m_owner->GetClassID(pClassID);
 }
 
-HRESULT OleEmbedding::PersistPropertyBagPart::InitNew() { return m_pOwner->InitNewState(); }
+HRESULT OleEmbedding::PersistPropertyBagPart::InitNew() { return m_owner->InitNewState(); }
 
 HRESULT OleEmbedding::PersistPropertyBagPart::Load(IPropertyBag* pPropBag, IErrorLog* pErrorLog) {
     if (pPropBag == nullptr) return E_POINTER;
     PropertyBagExchange exchange(pPropBag, pErrorLog, true);
-    m_pOwner->LoadExchange(&exchange);
+    m_owner->LoadExchange(&exchange);
     return S_OK;
 }
 
@@ -151,7 +149,7 @@ HRESULT OleEmbedding::PersistPropertyBagPart::Save(IPropertyBag* pPropBag, BOOL 
     PropertyBagExchange exchange(pPropBag, nullptr, false);
     // Every property is written, whether fSaveAllProperties asks for all or
     // only for those that differ from their defaults: the set is tiny.
-    m_pOwner->DoPropExchange(&exchange);
-    if (fClearDirty) m_pOwner->m_bModified = false;
+    m_owner->DoPropExchange(&exchange);
+    if (fClearDirty) m_owner->m_modified = false;
     return S_OK;
 }

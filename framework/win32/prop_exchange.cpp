@@ -98,7 +98,7 @@ bool CPropExchange::ExchangeVersion(DWORD& dwVersionLoaded, DWORD dwVersionDefau
                                                  : dwVersionLoaded);
     const bool ok = ExchangeLong(kVersionName, &version, static_cast<LONG>(dwVersionDefault));
     if (IsLoading()) dwVersionLoaded = static_cast<DWORD>(version);
-    m_dwVersion = static_cast<DWORD>(version);
+    m_version = static_cast<DWORD>(version);
     return ok;
 }
 
@@ -119,7 +119,7 @@ bool PropertyBagExchange::ExchangeLong(const wchar_t* name, LONG* value, LONG de
         // A bag without the property, or with a value that is no number,
         // leaves the default: containers write sets of other versions too.
         *value = defaultValue;
-        if (SUCCEEDED(m_pBag->Read(name, &v, m_pLog)) &&
+        if (SUCCEEDED(m_bag->Read(name, &v, m_log)) &&
             SUCCEEDED(VariantChangeType(&v, &v, 0, VT_I4)))
             *value = V_I4(&v);
         VariantClear(&v);
@@ -127,7 +127,7 @@ bool PropertyBagExchange::ExchangeLong(const wchar_t* name, LONG* value, LONG de
     }
     V_VT(&v) = VT_I4;
     V_I4(&v) = *value;
-    return SUCCEEDED(m_pBag->Write(name, &v));
+    return SUCCEEDED(m_bag->Write(name, &v));
 }
 
 bool ResetPropExchange::ExchangeLong(const wchar_t*, LONG* value, LONG defaultValue) {

@@ -56,7 +56,7 @@ class CPropExchange {
     virtual ~CPropExchange() = default;
 
     // True while properties are read into the control (loading or reset).
-    bool IsLoading() const { return m_bLoading; }
+    bool IsLoading() const { return m_loading; }
 
     // Exchanges one property. Loading: *value receives the stored value, or
     // defaultValue when the medium holds none. Saving: *value is written.
@@ -70,14 +70,14 @@ class CPropExchange {
     bool ExchangeVersion(DWORD& dwVersionLoaded, DWORD dwVersionDefault, bool bConvert);
 
     // The version that ExchangeVersion loaded or wrote.
-    DWORD GetVersion() const { return m_dwVersion; }
+    DWORD GetVersion() const { return m_version; }
 
   protected:
-    explicit CPropExchange(bool loading) : m_bLoading(loading), m_dwVersion(0) {}
+    explicit CPropExchange(bool loading) : m_loading(loading), m_version(0) {}
 
   private:
-    bool m_bLoading;
-    DWORD m_dwVersion;
+    bool m_loading;
+    DWORD m_version;
 };
 
 // Exchange of a long property: the framework's helper for DoPropExchange.
@@ -99,12 +99,12 @@ class PropertySetExchange : public CPropExchange {
 class PropertyBagExchange : public CPropExchange {
   public:
     PropertyBagExchange(IPropertyBag* bag, IErrorLog* log, bool loading)
-        : CPropExchange(loading), m_pBag(bag), m_pLog(log) {}
+        : CPropExchange(loading), m_bag(bag), m_log(log) {}
     bool ExchangeLong(const wchar_t* name, LONG* value, LONG defaultValue) override;
 
   private:
-    IPropertyBag* m_pBag;
-    IErrorLog* m_pLog;
+    IPropertyBag* m_bag;
+    IErrorLog* m_log;
 };
 
 // Gives every property its default.

@@ -17,8 +17,8 @@ class COlePropertyPage;
 
 // One data exchange between a page and the objects it edits.
 struct CDataExchange {
-    COlePropertyPage* m_pPage;
-    bool m_bSaveAndValidate;  // true: from the page into the objects
+    COlePropertyPage* page;
+    bool saveAndValidate;  // true: from the page into the objects
 };
 
 // The last step of every page's DoDataExchange: when saving, the page's
@@ -35,7 +35,7 @@ class COlePropertyPage : public ComTarget {
     virtual void DoDataExchange(CDataExchange* pDX);
 
     void SetModifiedFlag(bool modified = true);
-    bool IsModified() const { return m_bModified; }
+    bool IsModified() const { return m_modified; }
     HWND GetSafeHwnd() const { return m_dialog.GetSafeHwnd(); }
     // The objects whose properties the page shows (SetObjects).
     const std::vector<IUnknown*>& Objects() const { return m_objects; }
@@ -62,13 +62,13 @@ class COlePropertyPage : public ComTarget {
         HRESULT STDMETHODCALLTYPE TranslateAccelerator(MSG* pMsg) override;
     };
 
-    PropertyPagePart m_xPropertyPage;
+    PropertyPagePart m_propertyPage;
     CDialog m_dialog;
-    UINT m_idCaption;
-    std::wstring m_strDocString;
-    std::wstring m_strHelpFile;
-    DWORD m_dwHelpContext = 0;
-    IPropertyPageSite* m_pPageSite = nullptr;
+    UINT m_captionId;
+    std::wstring m_docString;
+    std::wstring m_helpFile;
+    DWORD m_helpContext = 0;
+    IPropertyPageSite* m_pageSite = nullptr;
     std::vector<IUnknown*> m_objects;
-    bool m_bModified = false;
+    bool m_modified = false;
 };

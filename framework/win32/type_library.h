@@ -23,7 +23,7 @@ class TypeLibCache {
 
     // The cached description of guid for locale lcid, with a reference for the
     // caller; false when it is not cached yet.
-    bool Lookup(LCID lcid, REFGUID guid, ITypeInfo** ppInfo);
+    bool Lookup(LCID lcid, REFGUID guid, ITypeInfo** info);
     // Keeps library and description for later lookups. A different locale
     // replaces what was kept.
     void Store(LCID lcid, ITypeLib* library, REFGUID guid, ITypeInfo* info);
@@ -42,7 +42,7 @@ class TypeLibCache {
     GUID m_libid;
     SRWLOCK m_lock;
     LCID m_lcid;
-    ITypeLib* m_pLibrary;
+    ITypeLib* m_library;
     Entry m_entries[kEntries];
-    TypeLibCache* m_pNext;
+    TypeLibCache* m_next;
 };
