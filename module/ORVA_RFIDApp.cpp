@@ -1,7 +1,7 @@
 #include "module/ORVA_RFIDApp.h"
 
 namespace {
-CORVA_RFIDApp theApp;
+CORVA_RFIDApp g_app;
 }
 
 BOOL CORVA_RFIDApp::InitInstance() { return COleControlModule::InitInstance(); }

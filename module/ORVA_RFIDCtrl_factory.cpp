@@ -24,6 +24,6 @@ class CORVA_RFIDCtrlFactory : public COleObjectFactory {
     }
 };
 
-CORVA_RFIDCtrlFactory factory;
+CORVA_RFIDCtrlFactory g_factory;
 
 }  // namespace

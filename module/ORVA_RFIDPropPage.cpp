@@ -6,7 +6,7 @@
 const CRuntimeClass CORVA_RFIDPropPage::kRuntimeClass = {"CORVA_RFIDPropPage",
                                                          &CORVA_RFIDPropPage::CreateObject};
 
-CComTarget* CORVA_RFIDPropPage::CreateObject() { return new CORVA_RFIDPropPage(); }
+ComTarget* CORVA_RFIDPropPage::CreateObject() { return new CORVA_RFIDPropPage(); }
 
 // Template 200 with caption string 200; the frame shows the description and
 // offers the help file.

@@ -8,7 +8,7 @@
 class CORVA_RFIDPropPage : public COlePropertyPage {
   public:
     static const CRuntimeClass kRuntimeClass;
-    static CComTarget* CreateObject();
+    static ComTarget* CreateObject();
 
     CORVA_RFIDPropPage();
     ~CORVA_RFIDPropPage() override;

@@ -23,6 +23,6 @@ class CORVA_RFIDPropPageFactory : public COleObjectFactory {
     }
 };
 
-CORVA_RFIDPropPageFactory factory;
+CORVA_RFIDPropPageFactory g_factory;
 
 }  // namespace

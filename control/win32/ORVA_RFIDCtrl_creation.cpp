@@ -8,7 +8,7 @@ const CRuntimeClass CORVA_RFIDCtrl::kRuntimeClass = {"CORVA_RFIDCtrl",
 
 // The new control knows its dispatch and event interfaces before anyone
 // holds it.
-CComTarget* CORVA_RFIDCtrl::CreateObject() {
+ComTarget* CORVA_RFIDCtrl::CreateObject() {
     CORVA_RFIDCtrl* control = new CORVA_RFIDCtrl();
     control->InitializeIIDs(&IID_DORVA_RFID, &IID_DORVA_RFIDEvents);
     return control;

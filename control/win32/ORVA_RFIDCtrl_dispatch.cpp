@@ -16,14 +16,14 @@ ORVA_DISPATCH_METHODS(ORVA_SKIP_METHOD, ORVA_CHECK_DECLARED, ORVA_CPP_PARAM)
 #define ORVA_DISP_ENTRY(name, dispid, result, params) \
     DISP_METHOD(CORVA_RFIDCtrl, name, dispid, params),
 
-constexpr CDispatchEntry kEntries[] = {
+constexpr DispatchEntry kEntries[] = {
     ORVA_DISPATCH_METHODS(ORVA_DISP_ENTRY, ORVA_DISP_ENTRY, ORVA_DISP_PARAM_NAME)};
 
-constexpr CDispatchMap kDispatchMap{kEntries, std::size(kEntries)};
+constexpr DispatchMap kDispatchMap{kEntries, std::size(kEntries)};
 
 // Hosts call the About box by the stock id without reading the type library.
 constexpr bool AboutBoxHasTheStockDispid() {
-    for (const CDispatchEntry& entry : kEntries) {
+    for (const DispatchEntry& entry : kEntries) {
         const wchar_t* name = entry.name;
         const wchar_t* about = L"AboutBox";
         while (*name != L'\0' && *name == *about) ++name, ++about;
@@ -35,4 +35,4 @@ static_assert(AboutBoxHasTheStockDispid(), "AboutBox keeps the stock DISPID");
 
 }  // namespace
 
-const CDispatchMap& CORVA_RFIDCtrl::GetDispatchMap() const { return kDispatchMap; }
+const DispatchMap& CORVA_RFIDCtrl::GetDispatchMap() const { return kDispatchMap; }

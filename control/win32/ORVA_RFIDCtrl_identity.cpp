@@ -1,11 +1,11 @@
 // The control's packaging operations: class identity, type library, property
-// pages, user type name and miscellaneous status.
+// kPages, user type name and miscellaneous status.
 #include "control/ORVA_RFIDCtrl.h"
 #include "control/win32/ORVA_RFID_ids.h"
 #include "control/win32/resource.h"
 
 namespace {
-CTypeLibCache typeLibCache(LIBID_ORVA_RFIDLib);
+TypeLibCache g_typeLibCache(LIBID_ORVA_RFIDLib);
 }
 
 HRESULT CORVA_RFIDCtrl::GetClassID(LPCLSID pclsid) {
@@ -21,13 +21,13 @@ HRESULT CORVA_RFIDCtrl::GetTypeLib(LCID lcid, LPTYPELIB* ppTypeLib) {
     return LoadRegTypeLib(LIBID_ORVA_RFIDLib, kTypeLibMajor, kTypeLibMinor, lcid, ppTypeLib);
 }
 
-CTypeLibCache* CORVA_RFIDCtrl::GetTypeLibCache() { return &typeLibCache; }
+TypeLibCache* CORVA_RFIDCtrl::GetTypeLibCache() { return &g_typeLibCache; }
 
 // One page; the same constant list on every call.
 const CLSID* CORVA_RFIDCtrl::GetPropPageIDs(ULONG& cPropPages) {
-    static constexpr CLSID pages[] = {CLSID_ORVA_RFIDPropPage};
+    static constexpr CLSID kPages[] = {CLSID_ORVA_RFIDPropPage};
     cPropPages = 1;
-    return pages;
+    return kPages;
 }
 
 UINT CORVA_RFIDCtrl::GetUserTypeNameID() { return IDS_ORVA_RFID; }

@@ -16,11 +16,11 @@ constexpr DWORD kPropSetVersion = static_cast<DWORD>(kTypeLibMajor) << 16 | kTyp
 const char kLabel[] = "ORVA RFID";
 
 // The one entry: the framework's Properties verb, shown by the base.
-const COleVerbEntry kMessageMapEntries[] = {
+const OleVerbEntry kMessageMapEntries[] = {
     {OLEIVERB_PROPERTIES, kPropertiesVerbName, OLEVERBATTRIB_ONCONTAINERMENU,
-     &COleEmbedding::OnProperties},
+     &OleEmbedding::OnProperties},
 };
-const COleVerbMap kMessageMap = {kMessageMapEntries, 1};
+const OleVerbMap kMessageMap = {kMessageMapEntries, 1};
 
 }  // namespace
 
@@ -43,7 +43,7 @@ void CORVA_RFIDCtrl::DoPropExchange(CPropExchange* pPX) {
 
 void CORVA_RFIDCtrl::OnResetState() { COleControl::OnResetState(); }
 
-const COleVerbMap& CORVA_RFIDCtrl::GetMessageMap() const { return kMessageMap; }
+const OleVerbMap& CORVA_RFIDCtrl::GetMessageMap() const { return kMessageMap; }
 
 // Dialog 1 of the module, modal, with no owner; its result, a failure to
 // create it included, is of no interest, and the last error stays as it was.

@@ -11,22 +11,22 @@ COleObjectFactory* g_firstFactory = nullptr;
 COleObjectFactory::COleObjectFactory(REFCLSID clsid, const CRuntimeClass* runtimeClass,
                                      BOOL multiInstance, const char* progId)
     : m_clsid(clsid),
-      m_pRuntimeClass(runtimeClass),
-      m_bMultiInstance(multiInstance),
-      m_lpszProgID(progId),
-      m_cRef(0),
-      m_pNextFactory(nullptr) {
+      m_runtimeClass(runtimeClass),
+      m_multiInstance(multiInstance),
+      m_progId(progId),
+      m_refCount(0),
+      m_nextFactory(nullptr) {
     // Static construction runs on the loading thread alone.
     COleObjectFactory** link = &g_firstFactory;
-    while (*link != nullptr) link = &(*link)->m_pNextFactory;
+    while (*link != nullptr) link = &(*link)->m_nextFactory;
     *link = this;
 }
 
 COleObjectFactory::~COleObjectFactory() {
     for (COleObjectFactory** link = &g_firstFactory; *link != nullptr;
-         link = &(*link)->m_pNextFactory) {
+         link = &(*link)->m_nextFactory) {
         if (*link == this) {
-            *link = m_pNextFactory;
+            *link = m_nextFactory;
             break;
         }
     }
@@ -34,14 +34,14 @@ COleObjectFactory::~COleObjectFactory() {
 
 BOOL COleObjectFactory::UpdateRegistryAll(BOOL bRegister) {
     for (COleObjectFactory* factory = g_firstFactory; factory != nullptr;
-         factory = factory->m_pNextFactory)
+         factory = factory->m_nextFactory)
         if (!factory->UpdateRegistry(bRegister)) return FALSE;
     return TRUE;
 }
 
 COleObjectFactory* COleObjectFactory::Find(REFCLSID clsid) {
     for (COleObjectFactory* factory = g_firstFactory; factory != nullptr;
-         factory = factory->m_pNextFactory)
+         factory = factory->m_nextFactory)
         if (IsEqualCLSID(factory->m_clsid, clsid)) return factory;
     return nullptr;
 }
@@ -59,12 +59,12 @@ HRESULT COleObjectFactory::QueryInterface(REFIID iid, void** ppv) {
 
 ULONG COleObjectFactory::AddRef() {
     ModuleUsage::Lock();
-    return static_cast<ULONG>(InterlockedIncrement(&m_cRef));
+    return static_cast<ULONG>(InterlockedIncrement(&m_refCount));
 }
 
 // The factory is static: the last release leaves it in place.
 ULONG COleObjectFactory::Release() {
-    const LONG count = InterlockedDecrement(&m_cRef);
+    const LONG count = InterlockedDecrement(&m_refCount);
     ModuleUsage::Unlock();
     return static_cast<ULONG>(count);
 }
@@ -74,11 +74,10 @@ HRESULT COleObjectFactory::CreateInstance(IUnknown* pUnkOuter, REFIID riid, void
     *ppv = nullptr;
     // Inside an aggregate the outer object asks for the inner unknown only.
     if (pUnkOuter != nullptr && !IsEqualIID(riid, IID_IUnknown)) return CLASS_E_NOAGGREGATION;
-    if (m_pRuntimeClass == nullptr || m_pRuntimeClass->m_pfnCreateObject == nullptr)
-        return E_UNEXPECTED;
-    CComTarget* object = nullptr;
+    if (m_runtimeClass == nullptr || m_runtimeClass->createObject == nullptr) return E_UNEXPECTED;
+    ComTarget* object = nullptr;
     try {
-        object = m_pRuntimeClass->m_pfnCreateObject();
+        object = m_runtimeClass->createObject();
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     } catch (...) {

@@ -26,9 +26,9 @@ class COleObjectFactory : public IClassFactory {
     static COleObjectFactory* Find(REFCLSID clsid);
 
     const CLSID& ClassID() const { return m_clsid; }
-    const char* ProgID() const { return m_lpszProgID; }
-    const CRuntimeClass* RuntimeClass() const { return m_pRuntimeClass; }
-    BOOL MultiInstance() const { return m_bMultiInstance; }
+    const char* ProgID() const { return m_progId; }
+    const CRuntimeClass* RuntimeClass() const { return m_runtimeClass; }
+    BOOL MultiInstance() const { return m_multiInstance; }
 
     // IUnknown: a client's reference to a class object keeps the module loaded.
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** ppv) override;
@@ -40,9 +40,9 @@ class COleObjectFactory : public IClassFactory {
 
   private:
     CLSID m_clsid;
-    const CRuntimeClass* m_pRuntimeClass;
-    BOOL m_bMultiInstance;
-    const char* m_lpszProgID;
-    LONG m_cRef;
-    COleObjectFactory* m_pNextFactory;
+    const CRuntimeClass* m_runtimeClass;
+    BOOL m_multiInstance;
+    const char* m_progId;
+    LONG m_refCount;
+    COleObjectFactory* m_nextFactory;
 };

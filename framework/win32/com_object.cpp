@@ -8,32 +8,32 @@ void ModuleUsage::Lock() { InterlockedIncrement(&g_moduleUsage); }
 void ModuleUsage::Unlock() { InterlockedDecrement(&g_moduleUsage); }
 bool ModuleUsage::InUse() { return InterlockedCompareExchange(&g_moduleUsage, 0, 0) != 0; }
 
-CComTarget::CComTarget() : m_xInnerUnknown(this), m_cRef(1), m_pOuterUnknown(nullptr) {
+ComTarget::ComTarget() : m_innerUnknown(this), m_refCount(1), m_outerUnknown(nullptr) {
     ModuleUsage::Lock();
 }
 
-CComTarget::~CComTarget() { ModuleUsage::Unlock(); }
+ComTarget::~ComTarget() { ModuleUsage::Unlock(); }
 
-ULONG CComTarget::InternalAddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
+ULONG ComTarget::InternalAddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_refCount)); }
 
-ULONG CComTarget::InternalRelease() {
-    const LONG count = InterlockedDecrement(&m_cRef);
+ULONG ComTarget::InternalRelease() {
+    const LONG count = InterlockedDecrement(&m_refCount);
     if (count == 0) {
         // A reference taken and dropped while the destructor runs must not
         // destroy the object a second time.
-        m_cRef = 1;
+        m_refCount = 1;
         delete this;
     }
     return static_cast<ULONG>(count);
 }
 
-HRESULT CComTarget::InternalQueryInterface(REFIID iid, void** ppv) {
+HRESULT ComTarget::InternalQueryInterface(REFIID iid, void** ppv) {
     if (ppv == nullptr) return E_POINTER;
-    IUnknown* part = IsEqualIID(iid, IID_IUnknown) ? &m_xInnerUnknown : GetInterface(iid);
+    IUnknown* part = IsEqualIID(iid, IID_IUnknown) ? &m_innerUnknown : GetInterface(iid);
     *ppv = part;
     if (part == nullptr) return E_NOINTERFACE;
     part->AddRef();
     return S_OK;
 }
 
-IUnknown* CComTarget::GetInterface(REFIID) { return nullptr; }
+IUnknown* ComTarget::GetInterface(REFIID) { return nullptr; }

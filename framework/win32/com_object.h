@@ -22,21 +22,19 @@ struct ModuleUsage {
 // QueryInterface through GetInterface and can be aggregated: while an outer
 // object is set, every part's IUnknown goes to the outer object, and only the
 // inner unknown counts this object's own references.
-class CComTarget {
+class ComTarget {
   public:
     // The creator holds the first reference.
-    CComTarget();
-    virtual ~CComTarget();
-    CComTarget(const CComTarget&) = delete;
-    CComTarget& operator=(const CComTarget&) = delete;
+    ComTarget();
+    virtual ~ComTarget();
+    ComTarget(const ComTarget&) = delete;
+    ComTarget& operator=(const ComTarget&) = delete;
 
     // Set by the class factory before the first QueryInterface when the object
     // is created inside an aggregate.
-    void SetOuterUnknown(IUnknown* outer) { m_pOuterUnknown = outer; }
-    IUnknown* GetControllingUnknown() {
-        return m_pOuterUnknown ? m_pOuterUnknown : &m_xInnerUnknown;
-    }
-    IUnknown* GetInnerUnknown() { return &m_xInnerUnknown; }
+    void SetOuterUnknown(IUnknown* outer) { m_outerUnknown = outer; }
+    IUnknown* GetControllingUnknown() { return m_outerUnknown ? m_outerUnknown : &m_innerUnknown; }
+    IUnknown* GetInnerUnknown() { return &m_innerUnknown; }
 
     // What the interface parts' IUnknown methods do.
     ULONG ExternalAddRef() { return GetControllingUnknown()->AddRef(); }
@@ -56,22 +54,22 @@ class CComTarget {
     virtual IUnknown* GetInterface(REFIID iid);
 
   private:
-    class XInnerUnknown : public IUnknown {
+    class InnerUnknown : public IUnknown {
       public:
-        explicit XInnerUnknown(CComTarget* owner) : m_pOwner(owner) {}
+        explicit InnerUnknown(ComTarget* owner) : m_owner(owner) {}
         HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** ppv) override {
-            return m_pOwner->InternalQueryInterface(iid, ppv);
+            return m_owner->InternalQueryInterface(iid, ppv);
         }
-        ULONG STDMETHODCALLTYPE AddRef() override { return m_pOwner->InternalAddRef(); }
-        ULONG STDMETHODCALLTYPE Release() override { return m_pOwner->InternalRelease(); }
+        ULONG STDMETHODCALLTYPE AddRef() override { return m_owner->InternalAddRef(); }
+        ULONG STDMETHODCALLTYPE Release() override { return m_owner->InternalRelease(); }
 
       private:
-        CComTarget* m_pOwner;
+        ComTarget* m_owner;
     };
 
-    XInnerUnknown m_xInnerUnknown;
-    LONG m_cRef;
-    IUnknown* m_pOuterUnknown;
+    InnerUnknown m_innerUnknown;
+    LONG m_refCount;
+    IUnknown* m_outerUnknown;
 };
 
 // Releases an interface pointer that an object holds and clears it first,
@@ -88,27 +86,27 @@ void ReleaseAndClear(T*& p) {
 // One interface of an owner object. Its IUnknown is the owner's controlling
 // unknown, so all interfaces of an object share one identity and one count.
 template <class Interface, class Owner>
-class CInterfacePart : public Interface {
+class InterfacePart : public Interface {
   public:
-    explicit CInterfacePart(Owner* owner) : m_pOwner(owner) {}
-    CInterfacePart(const CInterfacePart&) = delete;
-    CInterfacePart& operator=(const CInterfacePart&) = delete;
+    explicit InterfacePart(Owner* owner) : m_owner(owner) {}
+    InterfacePart(const InterfacePart&) = delete;
+    InterfacePart& operator=(const InterfacePart&) = delete;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** ppv) override {
-        return m_pOwner->ExternalQueryInterface(iid, ppv);
+        return m_owner->ExternalQueryInterface(iid, ppv);
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return m_pOwner->ExternalAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return m_pOwner->ExternalRelease(); }
+    ULONG STDMETHODCALLTYPE AddRef() override { return m_owner->ExternalAddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return m_owner->ExternalRelease(); }
 
   protected:
-    Owner* m_pOwner;
+    Owner* m_owner;
 };
 
 // How a class factory makes the objects of its class: the class's name and
 // its creation function (a new object holding one reference).
 struct CRuntimeClass {
-    const char* m_lpszClassName;
-    CComTarget* (*m_pfnCreateObject)();
+    const char* className;
+    ComTarget* (*createObject)();
 };
 
 // The creation record of a class that declares one (kRuntimeClass), as a

@@ -26,21 +26,21 @@ struct EnumTraits<IEnumConnections> {
 // are taken when the enumerator is made, so connecting or disconnecting later
 // does not disturb an enumeration under way.
 template <class IEnum>
-class CSnapshotEnum : public IEnum {
+class SnapshotEnum : public IEnum {
   public:
     using Item = typename EnumTraits<IEnum>::Item;
 
-    explicit CSnapshotEnum(std::vector<Item> items, std::size_t position = 0)
-        : m_cRef(1), m_items(std::move(items)), m_position(position) {
+    explicit SnapshotEnum(std::vector<Item> items, std::size_t position = 0)
+        : m_refCount(1), m_items(std::move(items)), m_position(position) {
         for (const Item& item : m_items) Hold(item);
         ModuleUsage::Lock();
     }
-    virtual ~CSnapshotEnum() {
+    virtual ~SnapshotEnum() {
         for (const Item& item : m_items) Drop(item);
         ModuleUsage::Unlock();
     }
-    CSnapshotEnum(const CSnapshotEnum&) = delete;
-    CSnapshotEnum& operator=(const CSnapshotEnum&) = delete;
+    SnapshotEnum(const SnapshotEnum&) = delete;
+    SnapshotEnum& operator=(const SnapshotEnum&) = delete;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** ppv) override {
         if (ppv == nullptr) return E_POINTER;
@@ -53,10 +53,10 @@ class CSnapshotEnum : public IEnum {
         return E_NOINTERFACE;
     }
     ULONG STDMETHODCALLTYPE AddRef() override {
-        return static_cast<ULONG>(InterlockedIncrement(&m_cRef));
+        return static_cast<ULONG>(InterlockedIncrement(&m_refCount));
     }
     ULONG STDMETHODCALLTYPE Release() override {
-        const LONG count = InterlockedDecrement(&m_cRef);
+        const LONG count = InterlockedDecrement(&m_refCount);
         if (count == 0) delete this;
         return static_cast<ULONG>(count);
     }
@@ -88,7 +88,7 @@ class CSnapshotEnum : public IEnum {
         if (ppEnum == nullptr) return E_POINTER;
         *ppEnum = nullptr;
         try {
-            *ppEnum = new CSnapshotEnum(m_items, m_position);
+            *ppEnum = new SnapshotEnum(m_items, m_position);
         } catch (const std::bad_alloc&) {
             return E_OUTOFMEMORY;
         }
@@ -96,7 +96,7 @@ class CSnapshotEnum : public IEnum {
     }
 
   private:
-    LONG m_cRef;
+    LONG m_refCount;
     std::vector<Item> m_items;
     std::size_t m_position;
 };
@@ -104,11 +104,11 @@ class CSnapshotEnum : public IEnum {
 }  // namespace
 
 HRESULT CreateConnectionPointEnumerator(IConnectionPoint* const* points, unsigned count,
-                                        IEnumConnectionPoints** ppEnum) {
-    if (ppEnum == nullptr) return E_POINTER;
-    *ppEnum = nullptr;
+                                        IEnumConnectionPoints** enumerator) {
+    if (enumerator == nullptr) return E_POINTER;
+    *enumerator = nullptr;
     try {
-        *ppEnum = new CSnapshotEnum<IEnumConnectionPoints>(
+        *enumerator = new SnapshotEnum<IEnumConnectionPoints>(
             std::vector<IConnectionPoint*>(points, points + count));
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -116,10 +116,10 @@ HRESULT CreateConnectionPointEnumerator(IConnectionPoint* const* points, unsigne
     return S_OK;
 }
 
-CConnectionPoint::CConnectionPoint(CComTarget* owner)
-    : CInterfacePart<IConnectionPoint, CComTarget>(owner), m_piid(nullptr) {}
+ConnectionPoint::ConnectionPoint(ComTarget* owner)
+    : InterfacePart<IConnectionPoint, ComTarget>(owner), m_interfaceId(nullptr) {}
 
-CConnectionPoint::~CConnectionPoint() {
+ConnectionPoint::~ConnectionPoint() {
     for (IUnknown*& sink : m_sinks) {
         IUnknown* released = sink;
         sink = nullptr;
@@ -127,28 +127,28 @@ CConnectionPoint::~CConnectionPoint() {
     }
 }
 
-HRESULT CConnectionPoint::GetConnectionInterface(IID* pIID) {
+HRESULT ConnectionPoint::GetConnectionInterface(IID* pIID) {
     if (pIID == nullptr) return E_POINTER;
-    if (m_piid == nullptr) return E_UNEXPECTED;
-    *pIID = *m_piid;
+    if (m_interfaceId == nullptr) return E_UNEXPECTED;
+    *pIID = *m_interfaceId;
     return S_OK;
 }
 
-HRESULT CConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** ppCPC) {
+HRESULT ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** ppCPC) {
     if (ppCPC == nullptr) return E_POINTER;
-    return m_pOwner->ExternalQueryInterface(IID_IConnectionPointContainer,
-                                            reinterpret_cast<void**>(ppCPC));
+    return m_owner->ExternalQueryInterface(IID_IConnectionPointContainer,
+                                           reinterpret_cast<void**>(ppCPC));
 }
 
-HRESULT CConnectionPoint::Advise(IUnknown* pUnkSink, DWORD* pdwCookie) {
+HRESULT ConnectionPoint::Advise(IUnknown* pUnkSink, DWORD* pdwCookie) {
     if (pdwCookie == nullptr) return E_POINTER;
     *pdwCookie = 0;
     if (pUnkSink == nullptr) return E_POINTER;
-    if (m_piid == nullptr) return E_UNEXPECTED;
+    if (m_interfaceId == nullptr) return E_UNEXPECTED;
     IUnknown* sink = nullptr;
     // The outgoing interface is a dispatch interface, so a sink that answers
     // only as IDispatch can take its calls too.
-    if (FAILED(pUnkSink->QueryInterface(*m_piid, reinterpret_cast<void**>(&sink))) &&
+    if (FAILED(pUnkSink->QueryInterface(*m_interfaceId, reinterpret_cast<void**>(&sink))) &&
         FAILED(pUnkSink->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&sink))))
         return CONNECT_E_CANNOTCONNECT;
     std::size_t slot = 0;
@@ -164,7 +164,7 @@ HRESULT CConnectionPoint::Advise(IUnknown* pUnkSink, DWORD* pdwCookie) {
     return S_OK;
 }
 
-HRESULT CConnectionPoint::Unadvise(DWORD dwCookie) {
+HRESULT ConnectionPoint::Unadvise(DWORD dwCookie) {
     if (dwCookie == 0 || dwCookie > m_sinks.size() || m_sinks[dwCookie - 1] == nullptr)
         return CONNECT_E_NOCONNECTION;
     IUnknown* sink = m_sinks[dwCookie - 1];
@@ -173,7 +173,7 @@ HRESULT CConnectionPoint::Unadvise(DWORD dwCookie) {
     return S_OK;
 }
 
-HRESULT CConnectionPoint::EnumConnections(IEnumConnections** ppEnum) {
+HRESULT ConnectionPoint::EnumConnections(IEnumConnections** ppEnum) {
     if (ppEnum == nullptr) return E_POINTER;
     *ppEnum = nullptr;
     try {
@@ -181,7 +181,7 @@ HRESULT CConnectionPoint::EnumConnections(IEnumConnections** ppEnum) {
         for (std::size_t i = 0; i < m_sinks.size(); ++i)
             if (m_sinks[i] != nullptr)
                 connections.push_back(CONNECTDATA{m_sinks[i], static_cast<DWORD>(i + 1)});
-        *ppEnum = new CSnapshotEnum<IEnumConnections>(std::move(connections));
+        *ppEnum = new SnapshotEnum<IEnumConnections>(std::move(connections));
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

@@ -10,15 +10,15 @@
 
 #include "framework/win32/com_object.h"
 
-class CConnectionPoint : public CInterfacePart<IConnectionPoint, CComTarget> {
+class ConnectionPoint : public InterfacePart<IConnectionPoint, ComTarget> {
   public:
     // owner is the object that is the connection point container.
-    explicit CConnectionPoint(CComTarget* owner);
-    ~CConnectionPoint();
+    explicit ConnectionPoint(ComTarget* owner);
+    ~ConnectionPoint();
 
     // The outgoing interface; set once the owner knows it.
-    void SetInterfaceID(const IID* iid) { m_piid = iid; }
-    const IID* InterfaceID() const { return m_piid; }
+    void SetInterfaceID(const IID* iid) { m_interfaceId = iid; }
+    const IID* InterfaceID() const { return m_interfaceId; }
 
     // Connected sinks by cookie - 1; free cookies hold nullptr. For firing.
     const std::vector<IUnknown*>& Sinks() const { return m_sinks; }
@@ -31,11 +31,11 @@ class CConnectionPoint : public CInterfacePart<IConnectionPoint, CComTarget> {
     HRESULT STDMETHODCALLTYPE EnumConnections(IEnumConnections** ppEnum) override;
 
   private:
-    const IID* m_piid;
+    const IID* m_interfaceId;
     std::vector<IUnknown*> m_sinks;
 };
 
 // An enumerator over a fixed list of connection points, each held with a
 // reference while the enumerator lives.
 HRESULT CreateConnectionPointEnumerator(IConnectionPoint* const* points, unsigned count,
-                                        IEnumConnectionPoints** ppEnum);
+                                        IEnumConnectionPoints** enumerator);

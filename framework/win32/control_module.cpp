@@ -15,8 +15,8 @@ BOOL COleControlModule::InitInstance() { return TRUE; }
 
 int COleControlModule::ExitInstance() { return 0; }
 
-INT_PTR COleControlModule::DoModalDialog(UINT idTemplate, HWND owner) {
-    CDialog dialog(ModuleInstance(), idTemplate);
+INT_PTR COleControlModule::DoModalDialog(UINT templateId, HWND owner) {
+    CDialog dialog(ModuleInstance(), templateId);
     return dialog.DoModal(owner);
 }
 
@@ -32,7 +32,7 @@ HRESULT ModuleCanUnloadNow() {
     if (ModuleUsage::InUse()) return S_FALSE;
     // About to be unloaded: give back what the caches hold while the system's
     // libraries can still take it.
-    CTypeLibCache::ReleaseAll();
+    TypeLibCache::ReleaseAll();
     return S_OK;
 }
 

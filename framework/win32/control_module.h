@@ -22,7 +22,7 @@ class COleControlModule {
     // Runs a dialog from the module's resources, modal to owner. Virtual so
     // that a control calls it through the module object it has, and a program
     // without one links no dialog code.
-    virtual INT_PTR DoModalDialog(UINT idTemplate, HWND owner);
+    virtual INT_PTR DoModalDialog(UINT templateId, HWND owner);
 };
 
 // The module object, or nullptr in a program that is no control module.

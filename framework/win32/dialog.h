@@ -13,8 +13,7 @@
 
 class CDialog {
   public:
-    CDialog(HINSTANCE hInstance, UINT idTemplate)
-        : m_hInstance(hInstance), m_idTemplate(idTemplate) {}
+    CDialog(HINSTANCE instance, UINT templateId) : m_instance(instance), m_templateId(templateId) {}
     virtual ~CDialog();
     CDialog(const CDialog&) = delete;
     CDialog& operator=(const CDialog&) = delete;
@@ -28,12 +27,12 @@ class CDialog {
     bool Create(HWND parent);
     void Destroy();
 
-    HWND GetSafeHwnd() const { return m_hWnd; }
-    UINT TemplateID() const { return m_idTemplate; }
+    HWND GetSafeHwnd() const { return m_window; }
+    UINT TemplateID() const { return m_templateId; }
 
     // The size in pixels that the template gets inside parent's dialog
     // manager: the template is created hidden and measured.
-    static bool MeasureTemplate(HINSTANCE hInstance, UINT idTemplate, SIZE* size);
+    static bool MeasureTemplate(HINSTANCE instance, UINT templateId, SIZE* size);
 
   protected:
     // Messages other than the closing commands; true when handled, with
@@ -43,8 +42,8 @@ class CDialog {
   private:
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-    HINSTANCE m_hInstance;
-    UINT m_idTemplate;
-    HWND m_hWnd = nullptr;
-    bool m_bModal = false;
+    HINSTANCE m_instance;
+    UINT m_templateId;
+    HWND m_window = nullptr;
+    bool m_modal = false;
 };

@@ -53,23 +53,23 @@ void ReportException(EXCEPINFO* excepInfo, SCODE scode) {
 
 }  // namespace
 
-const CDispatchEntry* CDispatchMap::FindDispid(DISPID dispid) const {
+const DispatchEntry* DispatchMap::FindDispid(DISPID dispid) const {
     for (std::size_t i = 0; i < count; ++i)
         if (entries[i].dispid == dispid) return &entries[i];
     return nullptr;
 }
 
-const CDispatchEntry* CDispatchMap::FindName(const wchar_t* name) const {
+const DispatchEntry* DispatchMap::FindName(const wchar_t* name) const {
     for (std::size_t i = 0; i < count; ++i)
         if (SameName(entries[i].name, name)) return &entries[i];
     return nullptr;
 }
 
-HRESULT DispatchGetIDsOfNames(const CDispatchMap& map, LPOLESTR* names, UINT count, DISPID* ids) {
+HRESULT DispatchGetIDsOfNames(const DispatchMap& map, LPOLESTR* names, UINT count, DISPID* ids) {
     if (count == 0) return S_OK;
     if (names == nullptr || ids == nullptr) return E_POINTER;
     HRESULT hr = S_OK;
-    const CDispatchEntry* entry = names[0] ? map.FindName(names[0]) : nullptr;
+    const DispatchEntry* entry = names[0] ? map.FindName(names[0]) : nullptr;
     ids[0] = entry ? entry->dispid : DISPID_UNKNOWN;
     if (entry == nullptr) hr = DISP_E_UNKNOWNNAME;
     for (UINT i = 1; i < count; ++i) {
@@ -82,9 +82,9 @@ HRESULT DispatchGetIDsOfNames(const CDispatchMap& map, LPOLESTR* names, UINT cou
     return hr;
 }
 
-HRESULT DispatchInvoke(const CDispatchMap& map, COleControl& object, DISPID dispid, WORD flags,
+HRESULT DispatchInvoke(const DispatchMap& map, COleControl& object, DISPID dispid, WORD flags,
                        DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) {
-    const CDispatchEntry* entry = map.FindDispid(dispid);
+    const DispatchEntry* entry = map.FindDispid(dispid);
     // The interface has methods only: a property get or put alone finds nothing.
     if (entry == nullptr || (flags & DISPATCH_METHOD) == 0) return DISP_E_MEMBERNOTFOUND;
     if (params == nullptr) return E_POINTER;
@@ -92,7 +92,7 @@ HRESULT DispatchInvoke(const CDispatchMap& map, COleControl& object, DISPID disp
     if (params->cArgs != entry->paramCount) return DISP_E_BADPARAMCOUNT;
     if (params->cArgs != 0 && params->rgvarg == nullptr) return E_POINTER;
     if (result != nullptr) VariantInit(result);
-    const CDispatchCall call{params, result, argErr};
+    const DispatchCall call{params, result, argErr};
     try {
         return entry->invoke(object, call);
     } catch (const std::bad_alloc&) {

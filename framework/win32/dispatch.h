@@ -5,7 +5,7 @@
 //
 // A control's table is built from its member functions:
 //
-//   const CDispatchEntry kEntries[] = {
+//   const DispatchEntry kEntries[] = {
 //       DISP_METHOD(CMyCtrl, SetTagType, 1, (L"sTagType")),
 //       DISP_METHOD(CMyCtrl, CloseReader, 5, ()),
 //   };
@@ -35,7 +35,7 @@ constexpr unsigned kMaxDispatchParams = 8;
 
 // One Invoke in progress: the caller's arguments (rgvarg holds the last
 // argument first), the result variant and where to report a bad argument.
-struct CDispatchCall {
+struct DispatchCall {
     DISPPARAMS* params;
     VARIANT* result;
     UINT* argErr;
@@ -53,37 +53,37 @@ struct CDispatchCall {
     }
 };
 
-struct CDispatchEntry {
+struct DispatchEntry {
     const wchar_t* name;
     DISPID dispid;
     VARTYPE resultType;  // VT_EMPTY for a method without result
     unsigned paramCount;
     VARTYPE paramTypes[kMaxDispatchParams];
     const wchar_t* paramNames[kMaxDispatchParams];
-    HRESULT (*invoke)(COleControl& object, const CDispatchCall& call);
+    HRESULT (*invoke)(COleControl& object, const DispatchCall& call);
 };
 
 // The parameter names of a method, in the order of its parameters.
-struct CDispatchParamNames {
+struct DispatchParamNames {
     const wchar_t* names[kMaxDispatchParams];
 };
 
-struct CDispatchMap {
-    const CDispatchEntry* entries;
+struct DispatchMap {
+    const DispatchEntry* entries;
     std::size_t count;
 
-    const CDispatchEntry* FindDispid(DISPID dispid) const;
+    const DispatchEntry* FindDispid(DISPID dispid) const;
     // Method names match whatever their case.
-    const CDispatchEntry* FindName(const wchar_t* name) const;
+    const DispatchEntry* FindName(const wchar_t* name) const;
 };
 
 // IDispatch::GetIDsOfNames over a table: names[0] is the method, names[1..]
 // its parameters, whose DISPIDs are their positions.
-HRESULT DispatchGetIDsOfNames(const CDispatchMap& map, LPOLESTR* names, UINT count, DISPID* ids);
+HRESULT DispatchGetIDsOfNames(const DispatchMap& map, LPOLESTR* names, UINT count, DISPID* ids);
 
 // IDispatch::Invoke over a table. Methods are invoked as methods (with or
 // without the property-get flag); arguments are positional.
-HRESULT DispatchInvoke(const CDispatchMap& map, COleControl& object, DISPID dispid, WORD flags,
+HRESULT DispatchInvoke(const DispatchMap& map, COleControl& object, DISPID dispid, WORD flags,
                        DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr);
 
 // --- Argument conversion ---------------------------------------------------
@@ -207,15 +207,15 @@ template <class C, class R, class... A, R (C::*Method)(A...)>
 struct DispatchThunk<Method> {
     static_assert(sizeof...(A) <= kMaxDispatchParams, "too many parameters for a dispatch method");
 
-    static constexpr CDispatchEntry Entry(const wchar_t* name, DISPID dispid,
-                                          const CDispatchParamNames& paramNames) {
-        CDispatchEntry entry{name,
-                             dispid,
-                             DispatchResult<R>::kType,
-                             sizeof...(A),
-                             {DispatchArg<std::decay_t<A>>::kType...},
-                             {},
-                             &Invoke};
+    static constexpr DispatchEntry Entry(const wchar_t* name, DISPID dispid,
+                                         const DispatchParamNames& paramNames) {
+        DispatchEntry entry{name,
+                            dispid,
+                            DispatchResult<R>::kType,
+                            sizeof...(A),
+                            {DispatchArg<std::decay_t<A>>::kType...},
+                            {},
+                            &Invoke};
         // A constant table does not compile when a parameter lacks its name or a name has no
         // parameter: the throw is never reached in a table that agrees with the method.
         for (unsigned i = 0; i < kMaxDispatchParams; ++i) {
@@ -226,13 +226,13 @@ struct DispatchThunk<Method> {
         return entry;
     }
 
-    static HRESULT Invoke(COleControl& object, const CDispatchCall& call) {
+    static HRESULT Invoke(COleControl& object, const DispatchCall& call) {
         return InvokeWith(static_cast<C&>(object), call, std::index_sequence_for<A...>{});
     }
 
   private:
     template <std::size_t... I>
-    static HRESULT InvokeWith(C& object, const CDispatchCall& call, std::index_sequence<I...>) {
+    static HRESULT InvokeWith(C& object, const DispatchCall& call, std::index_sequence<I...>) {
         std::tuple<DispatchArg<std::decay_t<A>>...> args;
         HRESULT hr = S_OK;
         // Every argument converts before the method runs; the first that
@@ -255,7 +255,7 @@ struct DispatchThunk<Method> {
 #define ORVA_DISP_WIDE(text) ORVA_DISP_WIDE_(text)
 
 #define ORVA_DISP_NAMES_(...) \
-    CDispatchParamNames { __VA_ARGS__ }
+    DispatchParamNames { __VA_ARGS__ }
 
 // An entry for Class::Method: DISP_METHOD(Class, Method, dispid, (L"param", ...)). The
 // parameter names stand in parentheses, one for each parameter of the member function.

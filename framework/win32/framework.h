@@ -30,17 +30,17 @@ std::string BstrToUtf8(BSTR bstr);
 #define DECLARE_OLECONTROL_HOOKS()                                              \
   public:                                                                       \
     static const CRuntimeClass kRuntimeClass;                                   \
-    static CComTarget* CreateObject();                                          \
+    static ComTarget* CreateObject();                                           \
     HRESULT GetClassID(LPCLSID pclsid) override;                                \
     UINT GetTypeInfoCount() override;                                           \
     HRESULT GetTypeLib(LCID lcid, LPTYPELIB* ppTypeLib) override;               \
-    CTypeLibCache* GetTypeLibCache() override;                                  \
-    const CDispatchMap& GetDispatchMap() const override;                        \
+    TypeLibCache* GetTypeLibCache() override;                                   \
+    const DispatchMap& GetDispatchMap() const override;                         \
     const CLSID* GetPropPageIDs(ULONG& cPropPages) override;                    \
     UINT GetUserTypeNameID() override;                                          \
     DWORD GetMiscStatus() override;                                             \
     void OnDraw(HDC hdc, const RECT& rcBounds, const RECT& rcInvalid) override; \
     void DoPropExchange(CPropExchange* pPX) override;                           \
     void OnResetState() override;                                               \
-    const COleVerbMap& GetMessageMap() const override;                          \
+    const OleVerbMap& GetMessageMap() const override;                           \
     void AboutBox();

@@ -1,4 +1,4 @@
-// COleEmbedding: in-place activation (IOleInPlaceObject,
+// OleEmbedding: in-place activation (IOleInPlaceObject,
 // IOleInPlaceActiveObject) and the control's window, a child of the site's
 // window that paints through OnDraw.
 #include "framework/win32/control_module.h"
@@ -10,12 +10,12 @@ const wchar_t kWindowClass[] = L"OrvaOleControlWindow";
 
 }  // namespace
 
-LRESULT CALLBACK COleEmbedding::WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK OleEmbedding::WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
         SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
-    auto* self = reinterpret_cast<COleEmbedding*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+    auto* self = reinterpret_cast<OleEmbedding*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
     switch (message) {
         case WM_PAINT:
             if (self != nullptr) {
@@ -29,18 +29,18 @@ LRESULT CALLBACK COleEmbedding::WindowProc(HWND hWnd, UINT message, WPARAM wPara
             }
             break;
         case WM_NCDESTROY:
-            if (self != nullptr && self->m_hWnd == hWnd) self->m_hWnd = nullptr;
+            if (self != nullptr && self->m_window == hWnd) self->m_window = nullptr;
             SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
             break;
     }
     return DefWindowProcW(hWnd, message, wParam, lParam);
 }
 
-bool COleEmbedding::CreateControlWindow(HWND parent, const RECT& rcPos, bool visible) {
+bool OleEmbedding::CreateControlWindow(HWND parent, const RECT& position, bool visible) {
     WNDCLASSW wc = {};
     if (!GetClassInfoW(ModuleInstance(), kWindowClass, &wc)) {
         wc.style = CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = &COleEmbedding::WindowProc;
+        wc.lpfnWndProc = &OleEmbedding::WindowProc;
         wc.hInstance = ModuleInstance();
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -48,16 +48,16 @@ bool COleEmbedding::CreateControlWindow(HWND parent, const RECT& rcPos, bool vis
         if (RegisterClassW(&wc) == 0) return false;
     }
     const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0);
-    m_hWnd = CreateWindowExW(0, kWindowClass, L"", style, rcPos.left, rcPos.top,
-                             rcPos.right - rcPos.left, rcPos.bottom - rcPos.top, parent, nullptr,
-                             ModuleInstance(), this);
-    return m_hWnd != nullptr;
+    m_window = CreateWindowExW(0, kWindowClass, L"", style, position.left, position.top,
+                               position.right - position.left, position.bottom - position.top,
+                               parent, nullptr, ModuleInstance(), this);
+    return m_window != nullptr;
 }
 
-HRESULT COleEmbedding::InPlaceActivate(LONG verb, IOleClientSite* activeSite, LPCRECT rcPos) {
-    IOleClientSite* site = activeSite != nullptr ? activeSite : m_pClientSite;
+HRESULT OleEmbedding::InPlaceActivate(LONG verb, IOleClientSite* activeSite, LPCRECT position) {
+    IOleClientSite* site = activeSite != nullptr ? activeSite : m_clientSite;
     if (site == nullptr) return E_NOINTERFACE;
-    if (m_pInPlaceSite == nullptr) {
+    if (m_inPlaceSite == nullptr) {
         IOleInPlaceSite* inPlaceSite = nullptr;
         if (FAILED(
                 site->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&inPlaceSite))))
@@ -66,21 +66,21 @@ HRESULT COleEmbedding::InPlaceActivate(LONG verb, IOleClientSite* activeSite, LP
             inPlaceSite->Release();
             return E_FAIL;
         }
-        m_pInPlaceSite = inPlaceSite;
-        m_pInPlaceSite->OnInPlaceActivate();
+        m_inPlaceSite = inPlaceSite;
+        m_inPlaceSite->OnInPlaceActivate();
 
         HWND parent = nullptr;
         RECT pos = {0, 0, 0, 0};
         RECT clip = {0, 0, 0, 0};
         OLEINPLACEFRAMEINFO frameInfo = {};
         frameInfo.cb = sizeof frameInfo;
-        m_pInPlaceSite->GetWindow(&parent);
-        if (FAILED(m_pInPlaceSite->GetWindowContext(&m_pInPlaceFrame, &m_pInPlaceDoc, &pos, &clip,
-                                                    &frameInfo))) {
-            m_pInPlaceFrame = nullptr;
-            m_pInPlaceDoc = nullptr;
+        m_inPlaceSite->GetWindow(&parent);
+        if (FAILED(m_inPlaceSite->GetWindowContext(&m_inPlaceFrame, &m_inPlaceDoc, &pos, &clip,
+                                                   &frameInfo))) {
+            m_inPlaceFrame = nullptr;
+            m_inPlaceDoc = nullptr;
         }
-        if (rcPos != nullptr) pos = *rcPos;
+        if (position != nullptr) pos = *position;
         // A control marked invisible at run time stays hidden in run mode.
         const bool visible =
             (GetMiscStatus() & OLEMISC_INVISIBLEATRUNTIME) == 0 || !AmbientUserMode();
@@ -89,91 +89,92 @@ HRESULT COleEmbedding::InPlaceActivate(LONG verb, IOleClientSite* activeSite, LP
             return E_FAIL;
         }
     }
-    if (verb == OLEIVERB_UIACTIVATE && !m_bUIActive) {
-        m_bUIActive = true;
-        m_pInPlaceSite->OnUIActivate();
-        if (m_pInPlaceFrame != nullptr)
-            m_pInPlaceFrame->SetActiveObject(&m_xOleInPlaceActiveObject, nullptr);
-        if (m_pInPlaceDoc != nullptr)
-            m_pInPlaceDoc->SetActiveObject(&m_xOleInPlaceActiveObject, nullptr);
-        if (m_pInPlaceFrame != nullptr) m_pInPlaceFrame->SetBorderSpace(nullptr);
-        if (m_pInPlaceDoc != nullptr) m_pInPlaceDoc->SetBorderSpace(nullptr);
+    if (verb == OLEIVERB_UIACTIVATE && !m_uiActive) {
+        m_uiActive = true;
+        m_inPlaceSite->OnUIActivate();
+        if (m_inPlaceFrame != nullptr)
+            m_inPlaceFrame->SetActiveObject(&m_oleInPlaceActiveObject, nullptr);
+        if (m_inPlaceDoc != nullptr)
+            m_inPlaceDoc->SetActiveObject(&m_oleInPlaceActiveObject, nullptr);
+        if (m_inPlaceFrame != nullptr) m_inPlaceFrame->SetBorderSpace(nullptr);
+        if (m_inPlaceDoc != nullptr) m_inPlaceDoc->SetBorderSpace(nullptr);
     }
     return S_OK;
 }
 
-HRESULT COleEmbedding::UIDeactivate() {
-    if (!m_bUIActive) return S_OK;
-    m_bUIActive = false;
-    if (m_pInPlaceFrame != nullptr) m_pInPlaceFrame->SetActiveObject(nullptr, nullptr);
-    if (m_pInPlaceDoc != nullptr) m_pInPlaceDoc->SetActiveObject(nullptr, nullptr);
-    if (m_pInPlaceSite != nullptr) m_pInPlaceSite->OnUIDeactivate(FALSE);
+HRESULT OleEmbedding::UIDeactivate() {
+    if (!m_uiActive) return S_OK;
+    m_uiActive = false;
+    if (m_inPlaceFrame != nullptr) m_inPlaceFrame->SetActiveObject(nullptr, nullptr);
+    if (m_inPlaceDoc != nullptr) m_inPlaceDoc->SetActiveObject(nullptr, nullptr);
+    if (m_inPlaceSite != nullptr) m_inPlaceSite->OnUIDeactivate(FALSE);
     return S_OK;
 }
 
-HRESULT COleEmbedding::InPlaceDeactivate() {
-    if (m_pInPlaceSite == nullptr) return S_OK;
+HRESULT OleEmbedding::InPlaceDeactivate() {
+    if (m_inPlaceSite == nullptr) return S_OK;
     UIDeactivate();
-    if (m_hWnd != nullptr) {
-        HWND hWnd = m_hWnd;
-        m_hWnd = nullptr;
-        DestroyWindow(hWnd);
+    if (m_window != nullptr) {
+        HWND window = m_window;
+        m_window = nullptr;
+        DestroyWindow(window);
     }
-    ReleaseAndClear(m_pInPlaceFrame);
-    ReleaseAndClear(m_pInPlaceDoc);
-    IOleInPlaceSite* site = m_pInPlaceSite;
-    m_pInPlaceSite = nullptr;
+    ReleaseAndClear(m_inPlaceFrame);
+    ReleaseAndClear(m_inPlaceDoc);
+    IOleInPlaceSite* site = m_inPlaceSite;
+    m_inPlaceSite = nullptr;
     site->OnInPlaceDeactivate();
     site->Release();
     return S_OK;
 }
 
-HRESULT COleEmbedding::SetObjectRects(LPCRECT rcPos) {
-    if (rcPos == nullptr) return E_POINTER;
-    if (m_hWnd != nullptr)
-        MoveWindow(m_hWnd, rcPos->left, rcPos->top, rcPos->right - rcPos->left,
-                   rcPos->bottom - rcPos->top, TRUE);
+HRESULT OleEmbedding::SetObjectRects(LPCRECT position) {
+    if (position == nullptr) return E_POINTER;
+    if (m_window != nullptr)
+        MoveWindow(m_window, position->left, position->top, position->right - position->left,
+                   position->bottom - position->top, TRUE);
     return S_OK;
 }
 
 // --- IOleInPlaceObject -----------------------------------------------------
 
-HRESULT COleEmbedding::XOleInPlaceObject::GetWindow(HWND* phwnd) {
+HRESULT OleEmbedding::OleInPlaceObjectPart::GetWindow(HWND* phwnd) {
     if (phwnd == nullptr) return E_POINTER;
-    *phwnd = m_pOwner->m_hWnd;
+    *phwnd = m_owner->m_window;
     return *phwnd != nullptr ? S_OK : E_FAIL;
 }
 
-HRESULT COleEmbedding::XOleInPlaceObject::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
+HRESULT OleEmbedding::OleInPlaceObjectPart::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
 
-HRESULT COleEmbedding::XOleInPlaceObject::InPlaceDeactivate() {
-    return m_pOwner->InPlaceDeactivate();
+HRESULT OleEmbedding::OleInPlaceObjectPart::InPlaceDeactivate() {
+    return m_owner->InPlaceDeactivate();
 }
 
-HRESULT COleEmbedding::XOleInPlaceObject::UIDeactivate() { return m_pOwner->UIDeactivate(); }
+HRESULT OleEmbedding::OleInPlaceObjectPart::UIDeactivate() { return m_owner->UIDeactivate(); }
 
-HRESULT COleEmbedding::XOleInPlaceObject::SetObjectRects(LPCRECT lprcPosRect, LPCRECT) {
-    return m_pOwner->SetObjectRects(lprcPosRect);
+HRESULT OleEmbedding::OleInPlaceObjectPart::SetObjectRects(LPCRECT lprcPosRect, LPCRECT) {
+    return m_owner->SetObjectRects(lprcPosRect);
 }
 
-HRESULT COleEmbedding::XOleInPlaceObject::ReactivateAndUndo() { return INPLACE_E_NOTUNDOABLE; }
+HRESULT OleEmbedding::OleInPlaceObjectPart::ReactivateAndUndo() { return INPLACE_E_NOTUNDOABLE; }
 
 // --- IOleInPlaceActiveObject -----------------------------------------------
 
-HRESULT COleEmbedding::XOleInPlaceActiveObject::GetWindow(HWND* phwnd) {
-    return m_pOwner->m_xOleInPlaceObject.GetWindow(phwnd);
+HRESULT OleEmbedding::OleInPlaceActiveObjectPart::GetWindow(HWND* phwnd) {
+    return m_owner->m_oleInPlaceObject.GetWindow(phwnd);
 }
 
-HRESULT COleEmbedding::XOleInPlaceActiveObject::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
+HRESULT OleEmbedding::OleInPlaceActiveObjectPart::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
 
-HRESULT COleEmbedding::XOleInPlaceActiveObject::TranslateAccelerator(LPMSG) { return S_FALSE; }
+HRESULT OleEmbedding::OleInPlaceActiveObjectPart::TranslateAccelerator(LPMSG) { return S_FALSE; }
 
-HRESULT COleEmbedding::XOleInPlaceActiveObject::OnFrameWindowActivate(BOOL) { return S_OK; }
+HRESULT OleEmbedding::OleInPlaceActiveObjectPart::OnFrameWindowActivate(BOOL) { return S_OK; }
 
-HRESULT COleEmbedding::XOleInPlaceActiveObject::OnDocWindowActivate(BOOL) { return S_OK; }
+HRESULT OleEmbedding::OleInPlaceActiveObjectPart::OnDocWindowActivate(BOOL) { return S_OK; }
 
-HRESULT COleEmbedding::XOleInPlaceActiveObject::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) {
+HRESULT OleEmbedding::OleInPlaceActiveObjectPart::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*,
+                                                               BOOL) {
     return S_OK;
 }
 
-HRESULT COleEmbedding::XOleInPlaceActiveObject::EnableModeless(BOOL) { return S_OK; }
+HRESULT OleEmbedding::OleInPlaceActiveObjectPart::EnableModeless(BOOL) { return S_OK; }

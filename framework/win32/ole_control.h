@@ -7,7 +7,7 @@
 // IDispatch (also as the control's dispatch interface), IProvideClassInfo(2),
 // IConnectionPointContainer with one connection point for the event interface,
 // and the OLE embedding, viewing, persistence and activation interfaces of
-// COleEmbedding, whose hooks (drawing, property exchange, class identity,
+// OleEmbedding, whose hooks (drawing, property exchange, class identity,
 // property pages, user type name, miscellaneous status, verbs) the control
 // class answers too.
 #pragma once
@@ -21,12 +21,12 @@
 #include "framework/win32/ole_embedding.h"
 #include "framework/win32/type_library.h"
 
-class COleControl : public CComTarget, public COleEmbedding {
+class COleControl : public ComTarget, public OleEmbedding {
   public:
     // The object's identity is the COM object's; the embedding's parts use it too.
-    using CComTarget::ExternalAddRef;
-    using CComTarget::ExternalQueryInterface;
-    using CComTarget::ExternalRelease;
+    using ComTarget::ExternalAddRef;
+    using ComTarget::ExternalQueryInterface;
+    using ComTarget::ExternalRelease;
 
     COleControl();
     ~COleControl() override;
@@ -34,31 +34,31 @@ class COleControl : public CComTarget, public COleEmbedding {
     // The identities of the control's dispatch interface and of its event
     // interface; the class's creation sets them before anyone sees the object.
     void InitializeIIDs(const IID* piidPrimary, const IID* piidEvents);
-    const IID* PrimaryIID() const { return m_piidPrimary; }
-    const IID* EventsIID() const { return m_piidEvents; }
+    const IID* PrimaryIID() const { return m_primaryIid; }
+    const IID* EventsIID() const { return m_eventsIid; }
 
     // --- Packaging hooks, answered by the control class --------------------
     // (GetClassID, GetPropPageIDs, GetUserTypeNameID and GetMiscStatus are
-    // COleEmbedding's.)
+    // OleEmbedding's.)
     virtual UINT GetTypeInfoCount() = 0;
     virtual HRESULT GetTypeLib(LCID lcid, LPTYPELIB* ppTypeLib) = 0;
-    virtual CTypeLibCache* GetTypeLibCache() = 0;
-    virtual const CDispatchMap& GetDispatchMap() const = 0;
+    virtual TypeLibCache* GetTypeLibCache() = 0;
+    virtual const DispatchMap& GetDispatchMap() const = 0;
 
     // The description of guid from the control's type library, through the
     // class's cache.
-    HRESULT GetTypeInfoOfGuid(LCID lcid, REFGUID guid, ITypeInfo** ppTypeInfo);
+    HRESULT GetTypeInfoOfGuid(LCID lcid, REFGUID guid, ITypeInfo** info);
 
   protected:
     IUnknown* GetInterface(REFIID iid) override;
 
     // The control's connection point for its event interface.
-    CConnectionPoint& EventConnectionPoint() { return m_xEventConnectionPoint; }
+    ConnectionPoint& EventConnectionPoint() { return m_eventConnectionPoint; }
 
   private:
-    class XDispatch : public CInterfacePart<IDispatch, COleControl> {
+    class DispatchPart : public InterfacePart<IDispatch, COleControl> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) override;
         HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
         HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames,
@@ -68,26 +68,26 @@ class COleControl : public CComTarget, public COleEmbedding {
                                          EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
     };
 
-    class XProvideClassInfo : public CInterfacePart<IProvideClassInfo2, COleControl> {
+    class ProvideClassInfoPart : public InterfacePart<IProvideClassInfo2, COleControl> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** ppTI) override;
         HRESULT STDMETHODCALLTYPE GetGUID(DWORD dwGuidKind, GUID* pGUID) override;
     };
 
-    class XConnectionPointContainer
-        : public CInterfacePart<IConnectionPointContainer, COleControl> {
+    class ConnectionPointContainerPart
+        : public InterfacePart<IConnectionPointContainer, COleControl> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override;
         HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID riid,
                                                       IConnectionPoint** ppCP) override;
     };
 
-    XDispatch m_xDispatch;
-    XProvideClassInfo m_xProvideClassInfo;
-    XConnectionPointContainer m_xConnectionPointContainer;
-    CConnectionPoint m_xEventConnectionPoint;
-    const IID* m_piidPrimary;
-    const IID* m_piidEvents;
+    DispatchPart m_dispatch;
+    ProvideClassInfoPart m_provideClassInfo;
+    ConnectionPointContainerPart m_connectionPointContainer;
+    ConnectionPoint m_eventConnectionPoint;
+    const IID* m_primaryIid;
+    const IID* m_eventsIid;
 };

@@ -1,4 +1,4 @@
-// COleEmbedding: the OLE control interfaces through which a container sites,
+// OleEmbedding: the OLE control interfaces through which a container sites,
 // activates, draws, sizes, saves and loads a control, and opens its property
 // pages. COleControl incorporates it: the embedding's parts share the
 // control's identity and reference count, and COleControl's GetInterface
@@ -26,30 +26,30 @@
 #include "framework/win32/com_object.h"
 #include "framework/win32/prop_exchange.h"
 
-class COleEmbedding;
+class OleEmbedding;
 
 // One entry of a control's message map: a verb, its menu name, its handler.
-struct COleVerbEntry {
+struct OleVerbEntry {
     LONG verb;
     const wchar_t* name;
     DWORD attribs;  // OLEVERBATTRIB_...
-    HRESULT (COleEmbedding::*handler)(LPMSG msg, HWND hwndParent, LPCRECT rcPos);
+    HRESULT (OleEmbedding::*handler)(LPMSG msg, HWND parent, LPCRECT position);
 };
 
-struct COleVerbMap {
-    const COleVerbEntry* entries;
+struct OleVerbMap {
+    const OleVerbEntry* entries;
     size_t count;
 };
 
 // The framework's name of the Properties verb.
 extern const wchar_t kPropertiesVerbName[];
 
-class COleEmbedding {
+class OleEmbedding {
   public:
-    explicit COleEmbedding(CComTarget& identity);
-    virtual ~COleEmbedding();
-    COleEmbedding(const COleEmbedding&) = delete;
-    COleEmbedding& operator=(const COleEmbedding&) = delete;
+    explicit OleEmbedding(ComTarget& identity);
+    virtual ~OleEmbedding();
+    OleEmbedding(const OleEmbedding&) = delete;
+    OleEmbedding& operator=(const OleEmbedding&) = delete;
 
     // --- Hooks of the control class --------------------------------------
     // Draws the control into hdc over rcBounds. The base draws nothing.
@@ -63,11 +63,11 @@ class COleEmbedding {
     virtual UINT GetUserTypeNameID() = 0;
     virtual DWORD GetMiscStatus() = 0;
     // The verbs that the control's message map routes; the base has none.
-    virtual const COleVerbMap& GetMessageMap() const;
+    virtual const OleVerbMap& GetMessageMap() const;
 
     // The Properties verb: the site's own property frame if it shows one,
     // else the system's frame with the control's pages.
-    HRESULT OnProperties(LPMSG msg, HWND hwndParent, LPCRECT rcPos);
+    HRESULT OnProperties(LPMSG msg, HWND parent, LPCRECT position);
 
     // The part of this embedding that implements iid, or nullptr.
     IUnknown* GetEmbeddingInterface(REFIID iid);
@@ -76,11 +76,11 @@ class COleEmbedding {
     static constexpr LONG kDefaultExtentX = 2000;
     static constexpr LONG kDefaultExtentY = 1000;
 
-    SIZEL GetExtent() const { return m_sizeExtent; }
-    IOleClientSite* GetClientSite() const { return m_pClientSite; }
-    HWND GetControlWindow() const { return m_hWnd; }
-    bool IsModified() const { return m_bModified; }
-    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    SIZEL GetExtent() const { return m_extent; }
+    IOleClientSite* GetClientSite() const { return m_clientSite; }
+    HWND GetControlWindow() const { return m_window; }
+    bool IsModified() const { return m_modified; }
+    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
 
     // What the parts' IUnknown methods do: the control's controlling unknown.
     ULONG ExternalAddRef() { return m_identity.ExternalAddRef(); }
@@ -99,25 +99,24 @@ class COleEmbedding {
   private:
     // Persistence through a property set held in a stream.
     HRESULT LoadFromStream(IStream* stream);
-    HRESULT SaveToStream(IStream* stream, BOOL fClearDirty);
+    HRESULT SaveToStream(IStream* stream, BOOL clearDirty);
     HRESULT InitNewState();
-    // The exchange of a load: the control's properties from pPX, then redraw.
-    void LoadExchange(CPropExchange* pPX);
+    // The exchange of a load: the control's properties from the exchange, then redraw.
+    void LoadExchange(CPropExchange* exchange);
     void SendViewChange();
 
     HRESULT SetClientSite(IOleClientSite* site);
-    HRESULT DoVerb(LONG verb, LPMSG msg, IOleClientSite* activeSite, HWND hwndParent,
-                   LPCRECT rcPos);
-    HRESULT InPlaceActivate(LONG verb, IOleClientSite* activeSite, LPCRECT rcPos);
+    HRESULT DoVerb(LONG verb, LPMSG msg, IOleClientSite* activeSite, HWND parent, LPCRECT position);
+    HRESULT InPlaceActivate(LONG verb, IOleClientSite* activeSite, LPCRECT position);
     HRESULT InPlaceDeactivate();
     HRESULT UIDeactivate();
-    HRESULT SetObjectRects(LPCRECT rcPos);
-    bool CreateControlWindow(HWND parent, const RECT& rcPos, bool visible);
+    HRESULT SetObjectRects(LPCRECT position);
+    bool CreateControlWindow(HWND parent, const RECT& position, bool visible);
     static LRESULT CALLBACK WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-    class XOleObject : public CInterfacePart<IOleObject, COleEmbedding> {
+    class OleObjectPart : public InterfacePart<IOleObject, OleEmbedding> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE SetClientSite(IOleClientSite* pClientSite) override;
         HRESULT STDMETHODCALLTYPE GetClientSite(IOleClientSite** ppClientSite) override;
         HRESULT STDMETHODCALLTYPE SetHostNames(LPCOLESTR szContainerApp,
@@ -147,18 +146,18 @@ class COleEmbedding {
         HRESULT STDMETHODCALLTYPE SetColorScheme(LOGPALETTE* pLogpal) override;
     };
 
-    class XOleControl : public CInterfacePart<IOleControl, COleEmbedding> {
+    class OleControlPart : public InterfacePart<IOleControl, OleEmbedding> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE GetControlInfo(CONTROLINFO* pCI) override;
         HRESULT STDMETHODCALLTYPE OnMnemonic(MSG* pMsg) override;
         HRESULT STDMETHODCALLTYPE OnAmbientPropertyChange(DISPID dispID) override;
         HRESULT STDMETHODCALLTYPE FreezeEvents(BOOL bFreeze) override;
     };
 
-    class XOleInPlaceObject : public CInterfacePart<IOleInPlaceObject, COleEmbedding> {
+    class OleInPlaceObjectPart : public InterfacePart<IOleInPlaceObject, OleEmbedding> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE GetWindow(HWND* phwnd) override;
         HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL fEnterMode) override;
         HRESULT STDMETHODCALLTYPE InPlaceDeactivate() override;
@@ -168,9 +167,9 @@ class COleEmbedding {
         HRESULT STDMETHODCALLTYPE ReactivateAndUndo() override;
     };
 
-    class XOleInPlaceActiveObject : public CInterfacePart<IOleInPlaceActiveObject, COleEmbedding> {
+    class OleInPlaceActiveObjectPart : public InterfacePart<IOleInPlaceActiveObject, OleEmbedding> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE GetWindow(HWND* phwnd) override;
         HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL fEnterMode) override;
         HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG lpmsg) override;
@@ -181,9 +180,9 @@ class COleEmbedding {
         HRESULT STDMETHODCALLTYPE EnableModeless(BOOL fEnable) override;
     };
 
-    class XViewObject : public CInterfacePart<IViewObject2, COleEmbedding> {
+    class ViewObjectPart : public InterfacePart<IViewObject2, OleEmbedding> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE Draw(DWORD dwDrawAspect, LONG lindex, void* pvAspect,
                                        DVTARGETDEVICE* ptd, HDC hdcTargetDev, HDC hdcDraw,
                                        LPCRECTL lprcBounds, LPCRECTL lprcWBounds,
@@ -203,9 +202,9 @@ class COleEmbedding {
                                             LPSIZEL lpsizel) override;
     };
 
-    class XPersistStreamInit : public CInterfacePart<IPersistStreamInit, COleEmbedding> {
+    class PersistStreamInitPart : public InterfacePart<IPersistStreamInit, OleEmbedding> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE GetClassID(CLSID* pClassID) override;
         HRESULT STDMETHODCALLTYPE IsDirty() override;
         HRESULT STDMETHODCALLTYPE Load(LPSTREAM pStm) override;
@@ -214,9 +213,9 @@ class COleEmbedding {
         HRESULT STDMETHODCALLTYPE InitNew() override;
     };
 
-    class XPersistStorage : public CInterfacePart<IPersistStorage, COleEmbedding> {
+    class PersistStoragePart : public InterfacePart<IPersistStorage, OleEmbedding> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE GetClassID(CLSID* pClassID) override;
         HRESULT STDMETHODCALLTYPE IsDirty() override;
         HRESULT STDMETHODCALLTYPE InitNew(IStorage* pStg) override;
@@ -226,9 +225,9 @@ class COleEmbedding {
         HRESULT STDMETHODCALLTYPE HandsOffStorage() override;
     };
 
-    class XPersistPropertyBag : public CInterfacePart<IPersistPropertyBag, COleEmbedding> {
+    class PersistPropertyBagPart : public InterfacePart<IPersistPropertyBag, OleEmbedding> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE GetClassID(CLSID* pClassID) override;
         HRESULT STDMETHODCALLTYPE InitNew() override;
         HRESULT STDMETHODCALLTYPE Load(IPropertyBag* pPropBag, IErrorLog* pErrorLog) override;
@@ -236,47 +235,47 @@ class COleEmbedding {
                                        BOOL fSaveAllProperties) override;
     };
 
-    class XSpecifyPropertyPages : public CInterfacePart<ISpecifyPropertyPages, COleEmbedding> {
+    class SpecifyPropertyPagesPart : public InterfacePart<ISpecifyPropertyPages, OleEmbedding> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE GetPages(CAUUID* pPages) override;
     };
 
-    class XQuickActivate : public CInterfacePart<IQuickActivate, COleEmbedding> {
+    class QuickActivatePart : public InterfacePart<IQuickActivate, OleEmbedding> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE QuickActivate(QACONTAINER* pQaContainer,
                                                 QACONTROL* pQaControl) override;
         HRESULT STDMETHODCALLTYPE SetContentExtent(LPSIZEL pSizel) override;
         HRESULT STDMETHODCALLTYPE GetContentExtent(LPSIZEL pSizel) override;
     };
 
-    CComTarget& m_identity;
-    XOleObject m_xOleObject;
-    XOleControl m_xOleControl;
-    XOleInPlaceObject m_xOleInPlaceObject;
-    XOleInPlaceActiveObject m_xOleInPlaceActiveObject;
-    XViewObject m_xViewObject;
-    XPersistStreamInit m_xPersistStreamInit;
-    XPersistStorage m_xPersistStorage;
-    XPersistPropertyBag m_xPersistPropertyBag;
-    XSpecifyPropertyPages m_xSpecifyPropertyPages;
-    XQuickActivate m_xQuickActivate;
+    ComTarget& m_identity;
+    OleObjectPart m_oleObject;
+    OleControlPart m_oleControl;
+    OleInPlaceObjectPart m_oleInPlaceObject;
+    OleInPlaceActiveObjectPart m_oleInPlaceActiveObject;
+    ViewObjectPart m_viewObject;
+    PersistStreamInitPart m_persistStreamInit;
+    PersistStoragePart m_persistStorage;
+    PersistPropertyBagPart m_persistPropertyBag;
+    SpecifyPropertyPagesPart m_specifyPropertyPages;
+    QuickActivatePart m_quickActivate;
 
-    IOleClientSite* m_pClientSite = nullptr;
-    IOleAdviseHolder* m_pOleAdviseHolder = nullptr;
-    IAdviseSink* m_pViewAdviseSink = nullptr;
-    DWORD m_dwViewAdviseAspects = 0;
-    DWORD m_dwViewAdviseFlags = 0;
-    SIZEL m_sizeExtent = {kDefaultExtentX, kDefaultExtentY};
-    bool m_bModified = false;
-    int m_cFreezeEvents = 0;
+    IOleClientSite* m_clientSite = nullptr;
+    IOleAdviseHolder* m_oleAdviseHolder = nullptr;
+    IAdviseSink* m_viewAdviseSink = nullptr;
+    DWORD m_viewAdviseAspects = 0;
+    DWORD m_viewAdviseFlags = 0;
+    SIZEL m_extent = {kDefaultExtentX, kDefaultExtentY};
+    bool m_modified = false;
+    int m_freezeCount = 0;
 
     // In-place state: the site while active, the frame and document windows
     // while UI active, and the control's own window.
-    IOleInPlaceSite* m_pInPlaceSite = nullptr;
-    IOleInPlaceFrame* m_pInPlaceFrame = nullptr;
-    IOleInPlaceUIWindow* m_pInPlaceDoc = nullptr;
-    bool m_bUIActive = false;
-    HWND m_hWnd = nullptr;
+    IOleInPlaceSite* m_inPlaceSite = nullptr;
+    IOleInPlaceFrame* m_inPlaceFrame = nullptr;
+    IOleInPlaceUIWindow* m_inPlaceDoc = nullptr;
+    bool m_uiActive = false;
+    HWND m_window = nullptr;
 };

@@ -1,4 +1,4 @@
-// COleEmbedding: construction, the interface table, IOleObject, IOleControl,
+// OleEmbedding: construction, the interface table, IOleObject, IOleControl,
 // the verbs, ISpecifyPropertyPages and IQuickActivate.
 #include <cstddef>
 #include <cwchar>
@@ -12,12 +12,10 @@ const wchar_t kPropertiesVerbName[] = L"&Properties...";
 namespace {
 
 // The verbs of a control's message map, for IOleObject::EnumVerbs.
-class CEnumVerbs : public IEnumOLEVERB {
+class VerbEnum : public IEnumOLEVERB {
   public:
-    CEnumVerbs(const COleVerbMap& map, ULONG next) : m_map(map), m_next(next) {
-        ModuleUsage::Lock();
-    }
-    virtual ~CEnumVerbs() { ModuleUsage::Unlock(); }
+    VerbEnum(const OleVerbMap& map, ULONG next) : m_map(map), m_next(next) { ModuleUsage::Lock(); }
+    virtual ~VerbEnum() { ModuleUsage::Unlock(); }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** ppv) override {
         if (ppv == nullptr) return E_POINTER;
@@ -29,9 +27,9 @@ class CEnumVerbs : public IEnumOLEVERB {
         *ppv = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&m_cRef); }
+    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&m_refCount); }
     ULONG STDMETHODCALLTYPE Release() override {
-        const LONG count = InterlockedDecrement(&m_cRef);
+        const LONG count = InterlockedDecrement(&m_refCount);
         if (count == 0) delete this;
         return count;
     }
@@ -39,7 +37,7 @@ class CEnumVerbs : public IEnumOLEVERB {
         if (rgelt == nullptr || (celt > 1 && pceltFetched == nullptr)) return E_POINTER;
         ULONG fetched = 0;
         for (; fetched < celt && m_next < m_map.count; ++fetched, ++m_next) {
-            const COleVerbEntry& entry = m_map.entries[m_next];
+            const OleVerbEntry& entry = m_map.entries[m_next];
             const size_t bytes = (wcslen(entry.name) + 1) * sizeof(wchar_t);
             auto* name = static_cast<LPOLESTR>(CoTaskMemAlloc(bytes));
             if (name == nullptr) break;
@@ -63,64 +61,63 @@ class CEnumVerbs : public IEnumOLEVERB {
     }
     HRESULT STDMETHODCALLTYPE Clone(IEnumOLEVERB** ppenum) override {
         if (ppenum == nullptr) return E_POINTER;
-        *ppenum = new (std::nothrow) CEnumVerbs(m_map, m_next);
+        *ppenum = new (std::nothrow) VerbEnum(m_map, m_next);
         return *ppenum != nullptr ? S_OK : E_OUTOFMEMORY;
     }
 
   private:
-    LONG m_cRef = 1;
-    const COleVerbMap& m_map;
+    LONG m_refCount = 1;
+    const OleVerbMap& m_map;
     ULONG m_next;
 };
 
-const COleVerbMap kNoVerbs = {nullptr, 0};
+const OleVerbMap kNoVerbs = {nullptr, 0};
 
 }  // namespace
 
-COleEmbedding::COleEmbedding(CComTarget& identity)
+OleEmbedding::OleEmbedding(ComTarget& identity)
     : m_identity(identity),
-      m_xOleObject(this),
-      m_xOleControl(this),
-      m_xOleInPlaceObject(this),
-      m_xOleInPlaceActiveObject(this),
-      m_xViewObject(this),
-      m_xPersistStreamInit(this),
-      m_xPersistStorage(this),
-      m_xPersistPropertyBag(this),
-      m_xSpecifyPropertyPages(this),
-      m_xQuickActivate(this) {}
+      m_oleObject(this),
+      m_oleControl(this),
+      m_oleInPlaceObject(this),
+      m_oleInPlaceActiveObject(this),
+      m_viewObject(this),
+      m_persistStreamInit(this),
+      m_persistStorage(this),
+      m_persistPropertyBag(this),
+      m_specifyPropertyPages(this),
+      m_quickActivate(this) {}
 
-COleEmbedding::~COleEmbedding() {
+OleEmbedding::~OleEmbedding() {
     // A container that releases the control without closing it: leave no
     // window and no reference behind.
     InPlaceDeactivate();
-    ReleaseAndClear(m_pViewAdviseSink);
-    ReleaseAndClear(m_pOleAdviseHolder);
-    ReleaseAndClear(m_pClientSite);
+    ReleaseAndClear(m_viewAdviseSink);
+    ReleaseAndClear(m_oleAdviseHolder);
+    ReleaseAndClear(m_clientSite);
 }
 
-IUnknown* COleEmbedding::GetEmbeddingInterface(REFIID iid) {
-    if (IsEqualIID(iid, IID_IOleObject)) return &m_xOleObject;
-    if (IsEqualIID(iid, IID_IOleControl)) return &m_xOleControl;
+IUnknown* OleEmbedding::GetEmbeddingInterface(REFIID iid) {
+    if (IsEqualIID(iid, IID_IOleObject)) return &m_oleObject;
+    if (IsEqualIID(iid, IID_IOleControl)) return &m_oleControl;
     if (IsEqualIID(iid, IID_IOleInPlaceObject) || IsEqualIID(iid, IID_IOleWindow))
-        return &m_xOleInPlaceObject;
-    if (IsEqualIID(iid, IID_IOleInPlaceActiveObject)) return &m_xOleInPlaceActiveObject;
-    if (IsEqualIID(iid, IID_IViewObject) || IsEqualIID(iid, IID_IViewObject2))
-        return &m_xViewObject;
+        return &m_oleInPlaceObject;
+    if (IsEqualIID(iid, IID_IOleInPlaceActiveObject)) return &m_oleInPlaceActiveObject;
+    if (IsEqualIID(iid, IID_IViewObject) || IsEqualIID(iid, IID_IViewObject2)) return &m_viewObject;
     if (IsEqualIID(iid, IID_IPersistStreamInit) || IsEqualIID(iid, IID_IPersist))
-        return &m_xPersistStreamInit;
-    if (IsEqualIID(iid, IID_IPersistStorage)) return &m_xPersistStorage;
-    if (IsEqualIID(iid, IID_IPersistPropertyBag)) return &m_xPersistPropertyBag;
-    if (IsEqualIID(iid, IID_ISpecifyPropertyPages)) return &m_xSpecifyPropertyPages;
-    if (IsEqualIID(iid, IID_IQuickActivate)) return &m_xQuickActivate;
+        return &m_persistStreamInit;
+    if (IsEqualIID(iid, IID_IPersistStorage)) return &m_persistStorage;
+    if (IsEqualIID(iid, IID_IPersistPropertyBag)) return &m_persistPropertyBag;
+    if (IsEqualIID(iid, IID_ISpecifyPropertyPages)) return &m_specifyPropertyPages;
+    if (IsEqualIID(iid, IID_IQuickActivate)) return &m_quickActivate;
     return nullptr;
 }
 
-void COleEmbedding::OnDraw(HDC, const RECT&, const RECT&) {}
+void OleEmbedding::OnDraw(HDC, const RECT&, const RECT&) {}
 
-const COleVerbMap& COleEmbedding::GetMessageMap() const { return kNoVerbs; }
+const OleVerbMap& OleEmbedding::GetMessageMap() const { return kNoVerbs; }
 
-LPOLESTR COleEmbedding::AllocUserTypeName() {
+LPOLESTR OleEmbedding::AllocUserTypeName() {
     const wchar_t* text = nullptr;
     // With a buffer size of 0 LoadString hands out the resource's own text.
     const int length =
@@ -133,10 +130,10 @@ LPOLESTR COleEmbedding::AllocUserTypeName() {
     return name;
 }
 
-bool COleEmbedding::AmbientUserMode() {
-    if (m_pClientSite == nullptr) return true;
+bool OleEmbedding::AmbientUserMode() {
+    if (m_clientSite == nullptr) return true;
     IDispatch* ambient = nullptr;
-    if (FAILED(m_pClientSite->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&ambient))))
+    if (FAILED(m_clientSite->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&ambient))))
         return true;
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
     VARIANT value;
@@ -151,12 +148,12 @@ bool COleEmbedding::AmbientUserMode() {
     return userMode;
 }
 
-HRESULT COleEmbedding::OnProperties(LPMSG, HWND hwndParent, LPCRECT) {
+HRESULT OleEmbedding::OnProperties(LPMSG, HWND parent, LPCRECT) {
     // A container with its own property browser shows the pages itself.
-    if (m_pClientSite != nullptr) {
+    if (m_clientSite != nullptr) {
         IOleControlSite* controlSite = nullptr;
-        if (SUCCEEDED(m_pClientSite->QueryInterface(IID_IOleControlSite,
-                                                    reinterpret_cast<void**>(&controlSite)))) {
+        if (SUCCEEDED(m_clientSite->QueryInterface(IID_IOleControlSite,
+                                                   reinterpret_cast<void**>(&controlSite)))) {
             const HRESULT hr = controlSite->ShowPropertyFrame();
             controlSite->Release();
             if (SUCCEEDED(hr)) return S_OK;
@@ -169,32 +166,32 @@ HRESULT COleEmbedding::OnProperties(LPMSG, HWND hwndParent, LPCRECT) {
     // The frame is modal: the control stays alive while it is open.
     ExternalAddRef();
     const HRESULT hr =
-        OleCreatePropertyFrame(hwndParent, 0, 0, caption, 1, &self, count,
-                               const_cast<LPCLSID>(pages), GetUserDefaultLCID(), 0, nullptr);
+        OleCreatePropertyFrame(parent, 0, 0, caption, 1, &self, count, const_cast<LPCLSID>(pages),
+                               GetUserDefaultLCID(), 0, nullptr);
     ExternalRelease();
     CoTaskMemFree(caption);
     return hr;
 }
 
-HRESULT COleEmbedding::SetClientSite(IOleClientSite* site) {
+HRESULT OleEmbedding::SetClientSite(IOleClientSite* site) {
     if (site != nullptr) site->AddRef();
-    ReleaseAndClear(m_pClientSite);
-    m_pClientSite = site;
+    ReleaseAndClear(m_clientSite);
+    m_clientSite = site;
     return S_OK;
 }
 
-HRESULT COleEmbedding::DoVerb(LONG verb, LPMSG msg, IOleClientSite* activeSite, HWND hwndParent,
-                              LPCRECT rcPos) {
-    const COleVerbMap& map = GetMessageMap();
+HRESULT OleEmbedding::DoVerb(LONG verb, LPMSG msg, IOleClientSite* activeSite, HWND parent,
+                             LPCRECT position) {
+    const OleVerbMap& map = GetMessageMap();
     for (size_t i = 0; i < map.count; ++i)
         if (map.entries[i].verb == verb)
-            return (this->*map.entries[i].handler)(msg, hwndParent, rcPos);
+            return (this->*map.entries[i].handler)(msg, parent, position);
     switch (verb) {
         case OLEIVERB_PRIMARY:
         case OLEIVERB_SHOW:
         case OLEIVERB_INPLACEACTIVATE:
         case OLEIVERB_UIACTIVATE: {
-            const HRESULT hr = InPlaceActivate(verb, activeSite, rcPos);
+            const HRESULT hr = InPlaceActivate(verb, activeSite, position);
             // Without an in-place site there is nothing to show: the control has
             // no window of its own outside a container.
             if (hr == E_NOINTERFACE && (verb == OLEIVERB_PRIMARY || verb == OLEIVERB_SHOW))
@@ -202,7 +199,7 @@ HRESULT COleEmbedding::DoVerb(LONG verb, LPMSG msg, IOleClientSite* activeSite, 
             return hr;
         }
         case OLEIVERB_HIDE:
-            if (m_hWnd != nullptr) ShowWindow(m_hWnd, SW_HIDE);
+            if (m_window != nullptr) ShowWindow(m_window, SW_HIDE);
             return S_OK;
         case OLEIVERB_DISCARDUNDOSTATE:
             return S_OK;
@@ -215,130 +212,130 @@ HRESULT COleEmbedding::DoVerb(LONG verb, LPMSG msg, IOleClientSite* activeSite, 
 
 // --- IOleObject ------------------------------------------------------------
 
-HRESULT COleEmbedding::XOleObject::SetClientSite(IOleClientSite* pClientSite) {
-    return m_pOwner->SetClientSite(pClientSite);
+HRESULT OleEmbedding::OleObjectPart::SetClientSite(IOleClientSite* pClientSite) {
+    return m_owner->SetClientSite(pClientSite);
 }
 
-HRESULT COleEmbedding::XOleObject::GetClientSite(IOleClientSite** ppClientSite) {
+HRESULT OleEmbedding::OleObjectPart::GetClientSite(IOleClientSite** ppClientSite) {
     if (ppClientSite == nullptr) return E_POINTER;
-    *ppClientSite = m_pOwner->m_pClientSite;
+    *ppClientSite = m_owner->m_clientSite;
     if (*ppClientSite != nullptr) (*ppClientSite)->AddRef();
     return S_OK;
 }
 
-HRESULT COleEmbedding::XOleObject::SetHostNames(LPCOLESTR, LPCOLESTR) { return S_OK; }
+HRESULT OleEmbedding::OleObjectPart::SetHostNames(LPCOLESTR, LPCOLESTR) { return S_OK; }
 
-HRESULT COleEmbedding::XOleObject::Close(DWORD dwSaveOption) {
-    m_pOwner->InPlaceDeactivate();
-    if (m_pOwner->m_pClientSite != nullptr && m_pOwner->m_bModified &&
+HRESULT OleEmbedding::OleObjectPart::Close(DWORD dwSaveOption) {
+    m_owner->InPlaceDeactivate();
+    if (m_owner->m_clientSite != nullptr && m_owner->m_modified &&
         (dwSaveOption == OLECLOSE_SAVEIFDIRTY || dwSaveOption == OLECLOSE_PROMPTSAVE))
-        m_pOwner->m_pClientSite->SaveObject();
-    if (m_pOwner->m_pOleAdviseHolder != nullptr) m_pOwner->m_pOleAdviseHolder->SendOnClose();
+        m_owner->m_clientSite->SaveObject();
+    if (m_owner->m_oleAdviseHolder != nullptr) m_owner->m_oleAdviseHolder->SendOnClose();
     return S_OK;
 }
 
-HRESULT COleEmbedding::XOleObject::SetMoniker(DWORD, IMoniker*) { return E_NOTIMPL; }
+HRESULT OleEmbedding::OleObjectPart::SetMoniker(DWORD, IMoniker*) { return E_NOTIMPL; }
 
-HRESULT COleEmbedding::XOleObject::GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker,
-                                              IMoniker** ppmk) {
+HRESULT OleEmbedding::OleObjectPart::GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker,
+                                                IMoniker** ppmk) {
     if (ppmk == nullptr) return E_POINTER;
     *ppmk = nullptr;
-    if (m_pOwner->m_pClientSite == nullptr) return E_UNEXPECTED;
-    return m_pOwner->m_pClientSite->GetMoniker(dwAssign, dwWhichMoniker, ppmk);
+    if (m_owner->m_clientSite == nullptr) return E_UNEXPECTED;
+    return m_owner->m_clientSite->GetMoniker(dwAssign, dwWhichMoniker, ppmk);
 }
 
-HRESULT COleEmbedding::XOleObject::InitFromData(IDataObject*, BOOL, DWORD) { return E_NOTIMPL; }
+HRESULT OleEmbedding::OleObjectPart::InitFromData(IDataObject*, BOOL, DWORD) { return E_NOTIMPL; }
 
-HRESULT COleEmbedding::XOleObject::GetClipboardData(DWORD, IDataObject** ppDataObject) {
+HRESULT OleEmbedding::OleObjectPart::GetClipboardData(DWORD, IDataObject** ppDataObject) {
     if (ppDataObject != nullptr) *ppDataObject = nullptr;
     return E_NOTIMPL;
 }
 
-HRESULT COleEmbedding::XOleObject::DoVerb(LONG iVerb, LPMSG lpmsg, IOleClientSite* pActiveSite,
-                                          LONG, HWND hwndParent, LPCRECT lprcPosRect) {
+HRESULT OleEmbedding::OleObjectPart::DoVerb(LONG iVerb, LPMSG lpmsg, IOleClientSite* pActiveSite,
+                                            LONG, HWND hwndParent, LPCRECT lprcPosRect) {
     // The control may be released by the container from within the verb.
-    m_pOwner->ExternalAddRef();
-    const HRESULT hr = m_pOwner->DoVerb(iVerb, lpmsg, pActiveSite, hwndParent, lprcPosRect);
-    m_pOwner->ExternalRelease();
+    m_owner->ExternalAddRef();
+    const HRESULT hr = m_owner->DoVerb(iVerb, lpmsg, pActiveSite, hwndParent, lprcPosRect);
+    m_owner->ExternalRelease();
     return hr;
 }
 
-HRESULT COleEmbedding::XOleObject::EnumVerbs(IEnumOLEVERB** ppEnumOleVerb) {
+HRESULT OleEmbedding::OleObjectPart::EnumVerbs(IEnumOLEVERB** ppEnumOleVerb) {
     if (ppEnumOleVerb == nullptr) return E_POINTER;
-    *ppEnumOleVerb = new (std::nothrow) CEnumVerbs(m_pOwner->GetMessageMap(), 0);
+    *ppEnumOleVerb = new (std::nothrow) VerbEnum(m_owner->GetMessageMap(), 0);
     return *ppEnumOleVerb != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT COleEmbedding::XOleObject::Update() { return S_OK; }
+HRESULT OleEmbedding::OleObjectPart::Update() { return S_OK; }
 
-HRESULT COleEmbedding::XOleObject::IsUpToDate() { return S_OK; }
+HRESULT OleEmbedding::OleObjectPart::IsUpToDate() { return S_OK; }
 
-HRESULT COleEmbedding::XOleObject::GetUserClassID(CLSID* pClsid) {
+HRESULT OleEmbedding::OleObjectPart::GetUserClassID(CLSID* pClsid) {
     if (pClsid == nullptr) return E_POINTER;
-    return m_pOwner->GetClassID(pClsid);
+    return m_owner->GetClassID(pClsid);
 }
 
-HRESULT COleEmbedding::XOleObject::GetUserType(DWORD dwFormOfType, LPOLESTR* pszUserType) {
+HRESULT OleEmbedding::OleObjectPart::GetUserType(DWORD dwFormOfType, LPOLESTR* pszUserType) {
     if (pszUserType == nullptr) return E_POINTER;
-    *pszUserType = m_pOwner->AllocUserTypeName();
+    *pszUserType = m_owner->AllocUserTypeName();
     if (*pszUserType != nullptr) return S_OK;
     CLSID clsid;
-    m_pOwner->GetClassID(&clsid);
+    m_owner->GetClassID(&clsid);
     return OleRegGetUserType(clsid, dwFormOfType, pszUserType);
 }
 
-HRESULT COleEmbedding::XOleObject::SetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
+HRESULT OleEmbedding::OleObjectPart::SetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
     if (psizel == nullptr) return E_POINTER;
     if (dwDrawAspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
     if (psizel->cx <= 0 || psizel->cy <= 0) return E_INVALIDARG;
-    if (psizel->cx != m_pOwner->m_sizeExtent.cx || psizel->cy != m_pOwner->m_sizeExtent.cy) {
-        m_pOwner->m_sizeExtent = *psizel;
-        m_pOwner->m_bModified = true;
-        m_pOwner->SendViewChange();
+    if (psizel->cx != m_owner->m_extent.cx || psizel->cy != m_owner->m_extent.cy) {
+        m_owner->m_extent = *psizel;
+        m_owner->m_modified = true;
+        m_owner->SendViewChange();
     }
     return S_OK;
 }
 
-HRESULT COleEmbedding::XOleObject::GetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
+HRESULT OleEmbedding::OleObjectPart::GetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
     if (psizel == nullptr) return E_POINTER;
     if (dwDrawAspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
-    *psizel = m_pOwner->m_sizeExtent;
+    *psizel = m_owner->m_extent;
     return S_OK;
 }
 
-HRESULT COleEmbedding::XOleObject::Advise(IAdviseSink* pAdvSink, DWORD* pdwConnection) {
+HRESULT OleEmbedding::OleObjectPart::Advise(IAdviseSink* pAdvSink, DWORD* pdwConnection) {
     if (pdwConnection == nullptr) return E_POINTER;
     *pdwConnection = 0;
-    if (m_pOwner->m_pOleAdviseHolder == nullptr) {
-        const HRESULT hr = CreateOleAdviseHolder(&m_pOwner->m_pOleAdviseHolder);
+    if (m_owner->m_oleAdviseHolder == nullptr) {
+        const HRESULT hr = CreateOleAdviseHolder(&m_owner->m_oleAdviseHolder);
         if (FAILED(hr)) return hr;
     }
-    return m_pOwner->m_pOleAdviseHolder->Advise(pAdvSink, pdwConnection);
+    return m_owner->m_oleAdviseHolder->Advise(pAdvSink, pdwConnection);
 }
 
-HRESULT COleEmbedding::XOleObject::Unadvise(DWORD dwConnection) {
-    if (m_pOwner->m_pOleAdviseHolder == nullptr) return OLE_E_NOCONNECTION;
-    return m_pOwner->m_pOleAdviseHolder->Unadvise(dwConnection);
+HRESULT OleEmbedding::OleObjectPart::Unadvise(DWORD dwConnection) {
+    if (m_owner->m_oleAdviseHolder == nullptr) return OLE_E_NOCONNECTION;
+    return m_owner->m_oleAdviseHolder->Unadvise(dwConnection);
 }
 
-HRESULT COleEmbedding::XOleObject::EnumAdvise(IEnumSTATDATA** ppenumAdvise) {
+HRESULT OleEmbedding::OleObjectPart::EnumAdvise(IEnumSTATDATA** ppenumAdvise) {
     if (ppenumAdvise == nullptr) return E_POINTER;
     *ppenumAdvise = nullptr;
-    if (m_pOwner->m_pOleAdviseHolder == nullptr) return E_FAIL;
-    return m_pOwner->m_pOleAdviseHolder->EnumAdvise(ppenumAdvise);
+    if (m_owner->m_oleAdviseHolder == nullptr) return E_FAIL;
+    return m_owner->m_oleAdviseHolder->EnumAdvise(ppenumAdvise);
 }
 
-HRESULT COleEmbedding::XOleObject::GetMiscStatus(DWORD, DWORD* pdwStatus) {
+HRESULT OleEmbedding::OleObjectPart::GetMiscStatus(DWORD, DWORD* pdwStatus) {
     if (pdwStatus == nullptr) return E_POINTER;
-    *pdwStatus = m_pOwner->GetMiscStatus();
+    *pdwStatus = m_owner->GetMiscStatus();
     return S_OK;
 }
 
-HRESULT COleEmbedding::XOleObject::SetColorScheme(LOGPALETTE*) { return E_NOTIMPL; }
+HRESULT OleEmbedding::OleObjectPart::SetColorScheme(LOGPALETTE*) { return E_NOTIMPL; }
 
 // --- IOleControl -----------------------------------------------------------
 
-HRESULT COleEmbedding::XOleControl::GetControlInfo(CONTROLINFO* pCI) {
+HRESULT OleEmbedding::OleControlPart::GetControlInfo(CONTROLINFO* pCI) {
     if (pCI == nullptr) return E_POINTER;
     // The control has no mnemonics.
     pCI->hAccel = nullptr;
@@ -347,24 +344,24 @@ HRESULT COleEmbedding::XOleControl::GetControlInfo(CONTROLINFO* pCI) {
     return S_OK;
 }
 
-HRESULT COleEmbedding::XOleControl::OnMnemonic(MSG*) { return S_OK; }
+HRESULT OleEmbedding::OleControlPart::OnMnemonic(MSG*) { return S_OK; }
 
-HRESULT COleEmbedding::XOleControl::OnAmbientPropertyChange(DISPID) {
-    if (m_pOwner->m_hWnd != nullptr) InvalidateRect(m_pOwner->m_hWnd, nullptr, TRUE);
+HRESULT OleEmbedding::OleControlPart::OnAmbientPropertyChange(DISPID) {
+    if (m_owner->m_window != nullptr) InvalidateRect(m_owner->m_window, nullptr, TRUE);
     return S_OK;
 }
 
-HRESULT COleEmbedding::XOleControl::FreezeEvents(BOOL bFreeze) {
-    m_pOwner->m_cFreezeEvents += bFreeze ? 1 : (m_pOwner->m_cFreezeEvents > 0 ? -1 : 0);
+HRESULT OleEmbedding::OleControlPart::FreezeEvents(BOOL bFreeze) {
+    m_owner->m_freezeCount += bFreeze ? 1 : (m_owner->m_freezeCount > 0 ? -1 : 0);
     return S_OK;
 }
 
 // --- ISpecifyPropertyPages -------------------------------------------------
 
-HRESULT COleEmbedding::XSpecifyPropertyPages::GetPages(CAUUID* pPages) {
+HRESULT OleEmbedding::SpecifyPropertyPagesPart::GetPages(CAUUID* pPages) {
     if (pPages == nullptr) return E_POINTER;
     ULONG count = 0;
-    const CLSID* ids = m_pOwner->GetPropPageIDs(count);
+    const CLSID* ids = m_owner->GetPropPageIDs(count);
     pPages->cElems = 0;
     pPages->pElems = nullptr;
     if (count == 0) return S_OK;
@@ -390,16 +387,16 @@ static_assert(kOlderContainerSize == (sizeof(void*) == 4 ? 56 : 96),
 
 }  // namespace
 
-HRESULT COleEmbedding::XQuickActivate::QuickActivate(QACONTAINER* pQaContainer,
-                                                     QACONTROL* pQaControl) {
+HRESULT OleEmbedding::QuickActivatePart::QuickActivate(QACONTAINER* pQaContainer,
+                                                       QACONTROL* pQaControl) {
     if (pQaContainer == nullptr || pQaControl == nullptr) return E_POINTER;
     if (pQaContainer->cbSize < kOlderContainerSize || pQaControl->cbSize < sizeof(QACONTROL))
         return E_INVALIDARG;
-    m_pOwner->SetClientSite(pQaContainer->pClientSite);
+    m_owner->SetClientSite(pQaContainer->pClientSite);
     if (pQaContainer->pAdviseSink != nullptr)
-        m_pOwner->m_xViewObject.SetAdvise(DVASPECT_CONTENT, 0, pQaContainer->pAdviseSink);
+        m_owner->m_viewObject.SetAdvise(DVASPECT_CONTENT, 0, pQaContainer->pAdviseSink);
     // The control fires no events and has no bindable properties: no cookies.
-    pQaControl->dwMiscStatus = m_pOwner->GetMiscStatus();
+    pQaControl->dwMiscStatus = m_owner->GetMiscStatus();
     pQaControl->dwViewStatus = 0;
     pQaControl->dwEventCookie = 0;
     pQaControl->dwPropNotifyCookie = 0;
@@ -407,10 +404,10 @@ HRESULT COleEmbedding::XQuickActivate::QuickActivate(QACONTAINER* pQaContainer,
     return S_OK;
 }
 
-HRESULT COleEmbedding::XQuickActivate::SetContentExtent(LPSIZEL pSizel) {
-    return m_pOwner->m_xOleObject.SetExtent(DVASPECT_CONTENT, pSizel);
+HRESULT OleEmbedding::QuickActivatePart::SetContentExtent(LPSIZEL pSizel) {
+    return m_owner->m_oleObject.SetExtent(DVASPECT_CONTENT, pSizel);
 }
 
-HRESULT COleEmbedding::XQuickActivate::GetContentExtent(LPSIZEL pSizel) {
-    return m_pOwner->m_xOleObject.GetExtent(DVASPECT_CONTENT, pSizel);
+HRESULT OleEmbedding::QuickActivatePart::GetContentExtent(LPSIZEL pSizel) {
+    return m_owner->m_oleObject.GetExtent(DVASPECT_CONTENT, pSizel);
 }

@@ -1,4 +1,4 @@
-// COleEmbedding: IPersistStreamInit, IPersistStorage and IPersistPropertyBag.
+// OleEmbedding: IPersistStreamInit, IPersistStorage and IPersistPropertyBag.
 // Each medium runs the control's one DoPropExchange: a stream and a storage's
 // "Contents" stream through a property set, a property bag directly.
 #include "framework/win32/ole_embedding.h"
@@ -9,147 +9,147 @@ const wchar_t kContentsStream[] = L"Contents";
 
 }  // namespace
 
-void COleEmbedding::DoPropExchange(CPropExchange* pPX) {
-    PX_Long(pPX, L"_ExtentX", m_sizeExtent.cx, kDefaultExtentX);
-    PX_Long(pPX, L"_ExtentY", m_sizeExtent.cy, kDefaultExtentY);
+void OleEmbedding::DoPropExchange(CPropExchange* pPX) {
+    PX_Long(pPX, L"_ExtentX", m_extent.cx, kDefaultExtentX);
+    PX_Long(pPX, L"_ExtentY", m_extent.cy, kDefaultExtentY);
     // A stored extent that no container could use gives way to the default.
-    if (pPX->IsLoading() && (m_sizeExtent.cx <= 0 || m_sizeExtent.cy <= 0))
-        m_sizeExtent = {kDefaultExtentX, kDefaultExtentY};
+    if (pPX->IsLoading() && (m_extent.cx <= 0 || m_extent.cy <= 0))
+        m_extent = {kDefaultExtentX, kDefaultExtentY};
 }
 
-void COleEmbedding::OnResetState() {
-    CResetPropExchange reset;
+void OleEmbedding::OnResetState() {
+    ResetPropExchange reset;
     DoPropExchange(&reset);
 }
 
-HRESULT COleEmbedding::InitNewState() {
+HRESULT OleEmbedding::InitNewState() {
     OnResetState();
-    m_bModified = false;
+    m_modified = false;
     SendViewChange();
     return S_OK;
 }
 
-void COleEmbedding::LoadExchange(CPropExchange* pPX) {
+void OleEmbedding::LoadExchange(CPropExchange* exchange) {
     // Properties absent from the medium keep their defaults.
     OnResetState();
-    DoPropExchange(pPX);
-    m_bModified = false;
+    DoPropExchange(exchange);
+    m_modified = false;
     SendViewChange();
 }
 
-HRESULT COleEmbedding::LoadFromStream(IStream* stream) {
-    CPropertySet set;
+HRESULT OleEmbedding::LoadFromStream(IStream* stream) {
+    PropertySet set;
     const HRESULT hr = set.ReadFrom(stream);
     if (FAILED(hr)) return hr;
-    CPropertySetExchange exchange(set, true);
+    PropertySetExchange exchange(set, true);
     LoadExchange(&exchange);
     return S_OK;
 }
 
-HRESULT COleEmbedding::SaveToStream(IStream* stream, BOOL fClearDirty) {
+HRESULT OleEmbedding::SaveToStream(IStream* stream, BOOL clearDirty) {
     if (stream == nullptr) return E_POINTER;
-    CPropertySet set;
-    CPropertySetExchange exchange(set, false);
+    PropertySet set;
+    PropertySetExchange exchange(set, false);
     DoPropExchange(&exchange);
     const HRESULT hr = set.WriteTo(stream);
-    if (SUCCEEDED(hr) && fClearDirty) m_bModified = false;
+    if (SUCCEEDED(hr) && clearDirty) m_modified = false;
     return hr;
 }
 
 // --- IPersistStreamInit ----------------------------------------------------
 
-HRESULT COleEmbedding::XPersistStreamInit::GetClassID(CLSID* pClassID) {
+HRESULT OleEmbedding::PersistStreamInitPart::GetClassID(CLSID* pClassID) {
     if (pClassID == nullptr) return E_POINTER;
-    return m_pOwner->GetClassID(pClassID);
+    return m_owner->GetClassID(pClassID);
 }
 
-HRESULT COleEmbedding::XPersistStreamInit::IsDirty() {
-    return m_pOwner->m_bModified ? S_OK : S_FALSE;
+HRESULT OleEmbedding::PersistStreamInitPart::IsDirty() {
+    return m_owner->m_modified ? S_OK : S_FALSE;
 }
 
-HRESULT COleEmbedding::XPersistStreamInit::Load(LPSTREAM pStm) {
-    return m_pOwner->LoadFromStream(pStm);
+HRESULT OleEmbedding::PersistStreamInitPart::Load(LPSTREAM pStm) {
+    return m_owner->LoadFromStream(pStm);
 }
 
-HRESULT COleEmbedding::XPersistStreamInit::Save(LPSTREAM pStm, BOOL fClearDirty) {
-    return m_pOwner->SaveToStream(pStm, fClearDirty);
+HRESULT OleEmbedding::PersistStreamInitPart::Save(LPSTREAM pStm, BOOL fClearDirty) {
+    return m_owner->SaveToStream(pStm, fClearDirty);
 }
 
-HRESULT COleEmbedding::XPersistStreamInit::GetSizeMax(ULARGE_INTEGER* pCbSize) {
+HRESULT OleEmbedding::PersistStreamInitPart::GetSizeMax(ULARGE_INTEGER* pCbSize) {
     if (pCbSize == nullptr) return E_POINTER;
-    CPropertySet set;
-    CPropertySetExchange exchange(set, false);
-    m_pOwner->DoPropExchange(&exchange);
+    PropertySet set;
+    PropertySetExchange exchange(set, false);
+    m_owner->DoPropExchange(&exchange);
     pCbSize->QuadPart = set.StreamSize();
     return S_OK;
 }
 
-HRESULT COleEmbedding::XPersistStreamInit::InitNew() { return m_pOwner->InitNewState(); }
+HRESULT OleEmbedding::PersistStreamInitPart::InitNew() { return m_owner->InitNewState(); }
 
 // --- IPersistStorage -------------------------------------------------------
 
-HRESULT COleEmbedding::XPersistStorage::GetClassID(CLSID* pClassID) {
+HRESULT OleEmbedding::PersistStoragePart::GetClassID(CLSID* pClassID) {
     if (pClassID == nullptr) return E_POINTER;
-    return m_pOwner->GetClassID(pClassID);
+    return m_owner->GetClassID(pClassID);
 }
 
-HRESULT COleEmbedding::XPersistStorage::IsDirty() { return m_pOwner->m_bModified ? S_OK : S_FALSE; }
+HRESULT OleEmbedding::PersistStoragePart::IsDirty() { return m_owner->m_modified ? S_OK : S_FALSE; }
 
-HRESULT COleEmbedding::XPersistStorage::InitNew(IStorage*) { return m_pOwner->InitNewState(); }
+HRESULT OleEmbedding::PersistStoragePart::InitNew(IStorage*) { return m_owner->InitNewState(); }
 
-HRESULT COleEmbedding::XPersistStorage::Load(IStorage* pStg) {
+HRESULT OleEmbedding::PersistStoragePart::Load(IStorage* pStg) {
     if (pStg == nullptr) return E_POINTER;
     IStream* stream = nullptr;
     HRESULT hr =
         pStg->OpenStream(kContentsStream, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream);
     if (FAILED(hr)) return hr;
-    hr = m_pOwner->LoadFromStream(stream);
+    hr = m_owner->LoadFromStream(stream);
     stream->Release();
     return hr;
 }
 
-HRESULT COleEmbedding::XPersistStorage::Save(IStorage* pStgSave, BOOL) {
+HRESULT OleEmbedding::PersistStoragePart::Save(IStorage* pStgSave, BOOL) {
     if (pStgSave == nullptr) return E_POINTER;
     IStream* stream = nullptr;
     HRESULT hr = pStgSave->CreateStream(
         kContentsStream, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream);
     if (FAILED(hr)) return hr;
-    hr = m_pOwner->SaveToStream(stream, TRUE);
+    hr = m_owner->SaveToStream(stream, TRUE);
     stream->Release();
     if (SUCCEEDED(hr)) {
         CLSID clsid;
-        if (SUCCEEDED(m_pOwner->GetClassID(&clsid))) WriteClassStg(pStgSave, clsid);
+        if (SUCCEEDED(m_owner->GetClassID(&clsid))) WriteClassStg(pStgSave, clsid);
     }
     return hr;
 }
 
 // The control keeps no storage open between calls.
-HRESULT COleEmbedding::XPersistStorage::SaveCompleted(IStorage*) { return S_OK; }
+HRESULT OleEmbedding::PersistStoragePart::SaveCompleted(IStorage*) { return S_OK; }
 
-HRESULT COleEmbedding::XPersistStorage::HandsOffStorage() { return S_OK; }
+HRESULT OleEmbedding::PersistStoragePart::HandsOffStorage() { return S_OK; }
 
 // --- IPersistPropertyBag ---------------------------------------------------
 
-HRESULT COleEmbedding::XPersistPropertyBag::GetClassID(CLSID* pClassID) {
+HRESULT OleEmbedding::PersistPropertyBagPart::GetClassID(CLSID* pClassID) {
     if (pClassID == nullptr) return E_POINTER;
-    return m_pOwner->GetClassID(pClassID);
+    return m_owner->GetClassID(pClassID);
 }
 
-HRESULT COleEmbedding::XPersistPropertyBag::InitNew() { return m_pOwner->InitNewState(); }
+HRESULT OleEmbedding::PersistPropertyBagPart::InitNew() { return m_owner->InitNewState(); }
 
-HRESULT COleEmbedding::XPersistPropertyBag::Load(IPropertyBag* pPropBag, IErrorLog* pErrorLog) {
+HRESULT OleEmbedding::PersistPropertyBagPart::Load(IPropertyBag* pPropBag, IErrorLog* pErrorLog) {
     if (pPropBag == nullptr) return E_POINTER;
-    CPropertyBagExchange exchange(pPropBag, pErrorLog, true);
-    m_pOwner->LoadExchange(&exchange);
+    PropertyBagExchange exchange(pPropBag, pErrorLog, true);
+    m_owner->LoadExchange(&exchange);
     return S_OK;
 }
 
-HRESULT COleEmbedding::XPersistPropertyBag::Save(IPropertyBag* pPropBag, BOOL fClearDirty, BOOL) {
+HRESULT OleEmbedding::PersistPropertyBagPart::Save(IPropertyBag* pPropBag, BOOL fClearDirty, BOOL) {
     if (pPropBag == nullptr) return E_POINTER;
-    CPropertyBagExchange exchange(pPropBag, nullptr, false);
+    PropertyBagExchange exchange(pPropBag, nullptr, false);
     // Every property is written, whether fSaveAllProperties asks for all or
     // only for those that differ from their defaults: the set is tiny.
-    m_pOwner->DoPropExchange(&exchange);
-    if (fClearDirty) m_pOwner->m_bModified = false;
+    m_owner->DoPropExchange(&exchange);
+    if (fClearDirty) m_owner->m_modified = false;
     return S_OK;
 }

@@ -24,9 +24,9 @@ HRESULT WriteExact(IStream* stream, const void* buffer, ULONG size) {
 
 }  // namespace
 
-// --- CPropertySet ----------------------------------------------------------
+// --- PropertySet -----------------------------------------------------------
 
-bool CPropertySet::Get(const wchar_t* name, LONG& value) const {
+bool PropertySet::Get(const wchar_t* name, LONG& value) const {
     for (const auto& entry : m_entries) {
         if (entry.first == name) {
             value = entry.second;
@@ -36,7 +36,7 @@ bool CPropertySet::Get(const wchar_t* name, LONG& value) const {
     return false;
 }
 
-void CPropertySet::Set(const wchar_t* name, LONG value) {
+void PropertySet::Set(const wchar_t* name, LONG value) {
     for (auto& entry : m_entries) {
         if (entry.first == name) {
             entry.second = value;
@@ -46,7 +46,7 @@ void CPropertySet::Set(const wchar_t* name, LONG value) {
     m_entries.emplace_back(name, value);
 }
 
-HRESULT CPropertySet::ReadFrom(IStream* stream) {
+HRESULT PropertySet::ReadFrom(IStream* stream) {
     if (stream == nullptr) return E_POINTER;
     m_entries.clear();
     DWORD count = 0;
@@ -68,7 +68,7 @@ HRESULT CPropertySet::ReadFrom(IStream* stream) {
     return S_OK;
 }
 
-HRESULT CPropertySet::WriteTo(IStream* stream) const {
+HRESULT PropertySet::WriteTo(IStream* stream) const {
     if (stream == nullptr) return E_POINTER;
     const DWORD count = static_cast<DWORD>(m_entries.size());
     HRESULT hr = WriteExact(stream, &count, sizeof count);
@@ -82,7 +82,7 @@ HRESULT CPropertySet::WriteTo(IStream* stream) const {
     return hr;
 }
 
-ULONG CPropertySet::StreamSize() const {
+ULONG PropertySet::StreamSize() const {
     ULONG size = sizeof(DWORD);
     for (const auto& entry : m_entries)
         size +=
@@ -98,11 +98,11 @@ bool CPropExchange::ExchangeVersion(DWORD& dwVersionLoaded, DWORD dwVersionDefau
                                                  : dwVersionLoaded);
     const bool ok = ExchangeLong(kVersionName, &version, static_cast<LONG>(dwVersionDefault));
     if (IsLoading()) dwVersionLoaded = static_cast<DWORD>(version);
-    m_dwVersion = static_cast<DWORD>(version);
+    m_version = static_cast<DWORD>(version);
     return ok;
 }
 
-bool CPropertySetExchange::ExchangeLong(const wchar_t* name, LONG* value, LONG defaultValue) {
+bool PropertySetExchange::ExchangeLong(const wchar_t* name, LONG* value, LONG defaultValue) {
     if (IsLoading()) {
         if (!m_set.Get(name, *value)) *value = defaultValue;
     } else {
@@ -111,7 +111,7 @@ bool CPropertySetExchange::ExchangeLong(const wchar_t* name, LONG* value, LONG d
     return true;
 }
 
-bool CPropertyBagExchange::ExchangeLong(const wchar_t* name, LONG* value, LONG defaultValue) {
+bool PropertyBagExchange::ExchangeLong(const wchar_t* name, LONG* value, LONG defaultValue) {
     VARIANT v;
     VariantInit(&v);
     if (IsLoading()) {
@@ -119,7 +119,7 @@ bool CPropertyBagExchange::ExchangeLong(const wchar_t* name, LONG* value, LONG d
         // A bag without the property, or with a value that is no number,
         // leaves the default: containers write sets of other versions too.
         *value = defaultValue;
-        if (SUCCEEDED(m_pBag->Read(name, &v, m_pLog)) &&
+        if (SUCCEEDED(m_bag->Read(name, &v, m_log)) &&
             SUCCEEDED(VariantChangeType(&v, &v, 0, VT_I4)))
             *value = V_I4(&v);
         VariantClear(&v);
@@ -127,10 +127,10 @@ bool CPropertyBagExchange::ExchangeLong(const wchar_t* name, LONG* value, LONG d
     }
     V_VT(&v) = VT_I4;
     V_I4(&v) = *value;
-    return SUCCEEDED(m_pBag->Write(name, &v));
+    return SUCCEEDED(m_bag->Write(name, &v));
 }
 
-bool CResetPropExchange::ExchangeLong(const wchar_t*, LONG* value, LONG defaultValue) {
+bool ResetPropExchange::ExchangeLong(const wchar_t*, LONG* value, LONG defaultValue) {
     *value = defaultValue;
     return true;
 }

@@ -4,7 +4,7 @@
 // reads it, writes it or sets its default.
 //
 // Media:
-// - a property set (CPropertySet), the named values in memory that a stream
+// - a property set (PropertySet), the named values in memory that a stream
 //   or a storage's "Contents" stream holds in our binary form;
 // - a container's property bag (IPropertyBag), as text-like named values;
 // - a reset, which gives every property its default.
@@ -30,7 +30,7 @@
 // Stream form, little-endian: a DWORD count of entries, then for each entry a
 // WORD count of UTF-16 characters, the name's characters (no terminator) and
 // the LONG value. An empty stream is an empty set.
-class CPropertySet {
+class PropertySet {
   public:
     // The value of name, or false when the set holds no such property.
     bool Get(const wchar_t* name, LONG& value) const;
@@ -56,7 +56,7 @@ class CPropExchange {
     virtual ~CPropExchange() = default;
 
     // True while properties are read into the control (loading or reset).
-    bool IsLoading() const { return m_bLoading; }
+    bool IsLoading() const { return m_loading; }
 
     // Exchanges one property. Loading: *value receives the stored value, or
     // defaultValue when the medium holds none. Saving: *value is written.
@@ -70,14 +70,14 @@ class CPropExchange {
     bool ExchangeVersion(DWORD& dwVersionLoaded, DWORD dwVersionDefault, bool bConvert);
 
     // The version that ExchangeVersion loaded or wrote.
-    DWORD GetVersion() const { return m_dwVersion; }
+    DWORD GetVersion() const { return m_version; }
 
   protected:
-    explicit CPropExchange(bool loading) : m_bLoading(loading), m_dwVersion(0) {}
+    explicit CPropExchange(bool loading) : m_loading(loading), m_version(0) {}
 
   private:
-    bool m_bLoading;
-    DWORD m_dwVersion;
+    bool m_loading;
+    DWORD m_version;
 };
 
 // Exchange of a long property: the framework's helper for DoPropExchange.
@@ -86,30 +86,30 @@ inline bool PX_Long(CPropExchange* pPX, const wchar_t* name, LONG& value, LONG d
 }
 
 // Reads from or writes into a property set.
-class CPropertySetExchange : public CPropExchange {
+class PropertySetExchange : public CPropExchange {
   public:
-    CPropertySetExchange(CPropertySet& set, bool loading) : CPropExchange(loading), m_set(set) {}
+    PropertySetExchange(PropertySet& set, bool loading) : CPropExchange(loading), m_set(set) {}
     bool ExchangeLong(const wchar_t* name, LONG* value, LONG defaultValue) override;
 
   private:
-    CPropertySet& m_set;
+    PropertySet& m_set;
 };
 
 // Reads from or writes into a container's property bag, values as VT_I4.
-class CPropertyBagExchange : public CPropExchange {
+class PropertyBagExchange : public CPropExchange {
   public:
-    CPropertyBagExchange(IPropertyBag* bag, IErrorLog* log, bool loading)
-        : CPropExchange(loading), m_pBag(bag), m_pLog(log) {}
+    PropertyBagExchange(IPropertyBag* bag, IErrorLog* log, bool loading)
+        : CPropExchange(loading), m_bag(bag), m_log(log) {}
     bool ExchangeLong(const wchar_t* name, LONG* value, LONG defaultValue) override;
 
   private:
-    IPropertyBag* m_pBag;
-    IErrorLog* m_pLog;
+    IPropertyBag* m_bag;
+    IErrorLog* m_log;
 };
 
 // Gives every property its default.
-class CResetPropExchange : public CPropExchange {
+class ResetPropExchange : public CPropExchange {
   public:
-    CResetPropExchange() : CPropExchange(true) {}
+    ResetPropExchange() : CPropExchange(true) {}
     bool ExchangeLong(const wchar_t* name, LONG* value, LONG defaultValue) override;
 };

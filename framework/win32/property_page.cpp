@@ -19,38 +19,38 @@ LPOLESTR TaskString(const wchar_t* text, size_t length) {
 }  // namespace
 
 void DDP_PostProcessing(CDataExchange* pDX) {
-    if (pDX->m_bSaveAndValidate) pDX->m_pPage->SetModifiedFlag(false);
+    if (pDX->saveAndValidate) pDX->page->SetModifiedFlag(false);
 }
 
 COlePropertyPage::COlePropertyPage(UINT idTemplate, UINT idCaption)
-    : m_xPropertyPage(this), m_dialog(ModuleInstance(), idTemplate), m_idCaption(idCaption) {}
+    : m_propertyPage(this), m_dialog(ModuleInstance(), idTemplate), m_captionId(idCaption) {}
 
 COlePropertyPage::~COlePropertyPage() {
     m_dialog.Destroy();
     ReleaseObjects();
-    if (m_pPageSite != nullptr) m_pPageSite->Release();
+    if (m_pageSite != nullptr) m_pageSite->Release();
 }
 
 void COlePropertyPage::SetHelpInfo(const wchar_t* lpszDocString, const wchar_t* lpszHelpFile,
                                    DWORD dwHelpContext) {
-    m_strDocString = lpszDocString != nullptr ? lpszDocString : L"";
-    m_strHelpFile = lpszHelpFile != nullptr ? lpszHelpFile : L"";
-    m_dwHelpContext = dwHelpContext;
+    m_docString = lpszDocString != nullptr ? lpszDocString : L"";
+    m_helpFile = lpszHelpFile != nullptr ? lpszHelpFile : L"";
+    m_helpContext = dwHelpContext;
 }
 
 void COlePropertyPage::DoDataExchange(CDataExchange* pDX) { DDP_PostProcessing(pDX); }
 
 void COlePropertyPage::SetModifiedFlag(bool modified) {
-    const bool changed = modified != m_bModified;
-    m_bModified = modified;
+    const bool changed = modified != m_modified;
+    m_modified = modified;
     // The frame enables its Apply button for a page that reports a change.
-    if (changed && m_pPageSite != nullptr)
-        m_pPageSite->OnStatusChange(modified ? PROPPAGESTATUS_DIRTY : 0);
+    if (changed && m_pageSite != nullptr)
+        m_pageSite->OnStatusChange(modified ? PROPPAGESTATUS_DIRTY : 0);
 }
 
 IUnknown* COlePropertyPage::GetInterface(REFIID iid) {
-    if (IsEqualIID(iid, IID_IPropertyPage)) return &m_xPropertyPage;
-    return CComTarget::GetInterface(iid);
+    if (IsEqualIID(iid, IID_IPropertyPage)) return &m_propertyPage;
+    return ComTarget::GetInterface(iid);
 }
 
 void COlePropertyPage::ReleaseObjects() {
@@ -60,87 +60,85 @@ void COlePropertyPage::ReleaseObjects() {
 
 // --- IPropertyPage ---------------------------------------------------------
 
-HRESULT COlePropertyPage::XPropertyPage::SetPageSite(IPropertyPageSite* pPageSite) {
+HRESULT COlePropertyPage::PropertyPagePart::SetPageSite(IPropertyPageSite* pPageSite) {
     if (pPageSite != nullptr) pPageSite->AddRef();
-    if (m_pOwner->m_pPageSite != nullptr) m_pOwner->m_pPageSite->Release();
-    m_pOwner->m_pPageSite = pPageSite;
+    if (m_owner->m_pageSite != nullptr) m_owner->m_pageSite->Release();
+    m_owner->m_pageSite = pPageSite;
     return S_OK;
 }
 
-HRESULT COlePropertyPage::XPropertyPage::Activate(HWND hWndParent, LPCRECT pRect, BOOL) {
+HRESULT COlePropertyPage::PropertyPagePart::Activate(HWND hWndParent, LPCRECT pRect, BOOL) {
     if (pRect == nullptr) return E_POINTER;
-    if (!m_pOwner->m_dialog.Create(hWndParent)) return E_OUTOFMEMORY;
+    if (!m_owner->m_dialog.Create(hWndParent)) return E_OUTOFMEMORY;
     Move(pRect);
-    CDataExchange dx = {m_pOwner, false};
-    m_pOwner->DoDataExchange(&dx);
+    CDataExchange dx = {m_owner, false};
+    m_owner->DoDataExchange(&dx);
     return S_OK;
 }
 
-HRESULT COlePropertyPage::XPropertyPage::Deactivate() {
-    m_pOwner->m_dialog.Destroy();
+HRESULT COlePropertyPage::PropertyPagePart::Deactivate() {
+    m_owner->m_dialog.Destroy();
     return S_OK;
 }
 
-HRESULT COlePropertyPage::XPropertyPage::GetPageInfo(PROPPAGEINFO* pPageInfo) {
+HRESULT COlePropertyPage::PropertyPagePart::GetPageInfo(PROPPAGEINFO* pPageInfo) {
     if (pPageInfo == nullptr) return E_POINTER;
     const wchar_t* caption = nullptr;
     const int length =
-        LoadStringW(ModuleInstance(), m_pOwner->m_idCaption, reinterpret_cast<LPWSTR>(&caption), 0);
+        LoadStringW(ModuleInstance(), m_owner->m_captionId, reinterpret_cast<LPWSTR>(&caption), 0);
     SIZE size = {0, 0};
-    CDialog::MeasureTemplate(ModuleInstance(), m_pOwner->m_dialog.TemplateID(), &size);
+    CDialog::MeasureTemplate(ModuleInstance(), m_owner->m_dialog.TemplateID(), &size);
     pPageInfo->cb = sizeof(PROPPAGEINFO);
     pPageInfo->pszTitle = TaskString(caption, length > 0 ? static_cast<size_t>(length) : 0);
     pPageInfo->size = size;
-    pPageInfo->pszDocString =
-        TaskString(m_pOwner->m_strDocString.c_str(), m_pOwner->m_strDocString.size());
-    pPageInfo->pszHelpFile =
-        TaskString(m_pOwner->m_strHelpFile.c_str(), m_pOwner->m_strHelpFile.size());
-    pPageInfo->dwHelpContext = m_pOwner->m_dwHelpContext;
+    pPageInfo->pszDocString = TaskString(m_owner->m_docString.c_str(), m_owner->m_docString.size());
+    pPageInfo->pszHelpFile = TaskString(m_owner->m_helpFile.c_str(), m_owner->m_helpFile.size());
+    pPageInfo->dwHelpContext = m_owner->m_helpContext;
     return S_OK;
 }
 
-HRESULT COlePropertyPage::XPropertyPage::SetObjects(ULONG cObjects, IUnknown** ppUnk) {
+HRESULT COlePropertyPage::PropertyPagePart::SetObjects(ULONG cObjects, IUnknown** ppUnk) {
     if (cObjects > 0 && ppUnk == nullptr) return E_POINTER;
-    m_pOwner->ReleaseObjects();
+    m_owner->ReleaseObjects();
     for (ULONG i = 0; i < cObjects; ++i) {
         if (ppUnk[i] == nullptr) continue;
         ppUnk[i]->AddRef();
-        m_pOwner->m_objects.push_back(ppUnk[i]);
+        m_owner->m_objects.push_back(ppUnk[i]);
     }
     return S_OK;
 }
 
-HRESULT COlePropertyPage::XPropertyPage::Show(UINT nCmdShow) {
-    HWND hWnd = m_pOwner->GetSafeHwnd();
-    if (hWnd == nullptr) return E_UNEXPECTED;
-    ShowWindow(hWnd, nCmdShow);
+HRESULT COlePropertyPage::PropertyPagePart::Show(UINT nCmdShow) {
+    HWND window = m_owner->GetSafeHwnd();
+    if (window == nullptr) return E_UNEXPECTED;
+    ShowWindow(window, nCmdShow);
     return S_OK;
 }
 
-HRESULT COlePropertyPage::XPropertyPage::Move(LPCRECT pRect) {
+HRESULT COlePropertyPage::PropertyPagePart::Move(LPCRECT pRect) {
     if (pRect == nullptr) return E_POINTER;
-    HWND hWnd = m_pOwner->GetSafeHwnd();
-    if (hWnd == nullptr) return E_UNEXPECTED;
-    MoveWindow(hWnd, pRect->left, pRect->top, pRect->right - pRect->left,
+    HWND window = m_owner->GetSafeHwnd();
+    if (window == nullptr) return E_UNEXPECTED;
+    MoveWindow(window, pRect->left, pRect->top, pRect->right - pRect->left,
                pRect->bottom - pRect->top, TRUE);
     return S_OK;
 }
 
-HRESULT COlePropertyPage::XPropertyPage::IsPageDirty() {
-    return m_pOwner->m_bModified ? S_OK : S_FALSE;
+HRESULT COlePropertyPage::PropertyPagePart::IsPageDirty() {
+    return m_owner->m_modified ? S_OK : S_FALSE;
 }
 
-HRESULT COlePropertyPage::XPropertyPage::Apply() {
-    CDataExchange dx = {m_pOwner, true};
-    m_pOwner->DoDataExchange(&dx);
+HRESULT COlePropertyPage::PropertyPagePart::Apply() {
+    CDataExchange dx = {m_owner, true};
+    m_owner->DoDataExchange(&dx);
     return S_OK;
 }
 
 // The frame offers the help file and context of GetPageInfo itself.
-HRESULT COlePropertyPage::XPropertyPage::Help(LPCOLESTR) { return E_NOTIMPL; }
+HRESULT COlePropertyPage::PropertyPagePart::Help(LPCOLESTR) { return E_NOTIMPL; }
 
-HRESULT COlePropertyPage::XPropertyPage::TranslateAccelerator(MSG* pMsg) {
+HRESULT COlePropertyPage::PropertyPagePart::TranslateAccelerator(MSG* pMsg) {
     if (pMsg == nullptr) return E_POINTER;
-    HWND hWnd = m_pOwner->GetSafeHwnd();
-    return hWnd != nullptr && IsDialogMessageW(hWnd, pMsg) ? S_OK : S_FALSE;
+    HWND window = m_owner->GetSafeHwnd();
+    return window != nullptr && IsDialogMessageW(window, pMsg) ? S_OK : S_FALSE;
 }

@@ -17,15 +17,15 @@ class COlePropertyPage;
 
 // One data exchange between a page and the objects it edits.
 struct CDataExchange {
-    COlePropertyPage* m_pPage;
-    bool m_bSaveAndValidate;  // true: from the page into the objects
+    COlePropertyPage* page;
+    bool saveAndValidate;  // true: from the page into the objects
 };
 
 // The last step of every page's DoDataExchange: when saving, the page's
 // edits have reached the objects and the page is clean again.
 void DDP_PostProcessing(CDataExchange* pDX);
 
-class COlePropertyPage : public CComTarget {
+class COlePropertyPage : public ComTarget {
   public:
     COlePropertyPage(UINT idTemplate, UINT idCaption);
     ~COlePropertyPage() override;
@@ -35,7 +35,7 @@ class COlePropertyPage : public CComTarget {
     virtual void DoDataExchange(CDataExchange* pDX);
 
     void SetModifiedFlag(bool modified = true);
-    bool IsModified() const { return m_bModified; }
+    bool IsModified() const { return m_modified; }
     HWND GetSafeHwnd() const { return m_dialog.GetSafeHwnd(); }
     // The objects whose properties the page shows (SetObjects).
     const std::vector<IUnknown*>& Objects() const { return m_objects; }
@@ -46,9 +46,9 @@ class COlePropertyPage : public CComTarget {
   private:
     void ReleaseObjects();
 
-    class XPropertyPage : public CInterfacePart<IPropertyPage, COlePropertyPage> {
+    class PropertyPagePart : public InterfacePart<IPropertyPage, COlePropertyPage> {
       public:
-        using CInterfacePart::CInterfacePart;
+        using InterfacePart::InterfacePart;
         HRESULT STDMETHODCALLTYPE SetPageSite(IPropertyPageSite* pPageSite) override;
         HRESULT STDMETHODCALLTYPE Activate(HWND hWndParent, LPCRECT pRect, BOOL bModal) override;
         HRESULT STDMETHODCALLTYPE Deactivate() override;
@@ -62,13 +62,13 @@ class COlePropertyPage : public CComTarget {
         HRESULT STDMETHODCALLTYPE TranslateAccelerator(MSG* pMsg) override;
     };
 
-    XPropertyPage m_xPropertyPage;
+    PropertyPagePart m_propertyPage;
     CDialog m_dialog;
-    UINT m_idCaption;
-    std::wstring m_strDocString;
-    std::wstring m_strHelpFile;
-    DWORD m_dwHelpContext = 0;
-    IPropertyPageSite* m_pPageSite = nullptr;
+    UINT m_captionId;
+    std::wstring m_docString;
+    std::wstring m_helpFile;
+    DWORD m_helpContext = 0;
+    IPropertyPageSite* m_pageSite = nullptr;
     std::vector<IUnknown*> m_objects;
-    bool m_bModified = false;
+    bool m_modified = false;
 };

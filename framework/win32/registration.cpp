@@ -128,12 +128,12 @@ bool DeleteTree(HKEY parent, const std::wstring& path) {
 
 }  // namespace
 
-BOOL RegisterTypeLibrary(HINSTANCE module, REFGUID libid) {
+bool RegisterTypeLibrary(HINSTANCE module, REFGUID libid) {
     try {
         const std::wstring path = ModulePath(module);
-        if (path.empty()) return FALSE;
+        if (path.empty()) return false;
         ITypeLib* library = nullptr;
-        if (FAILED(LoadTypeLibEx(path.c_str(), REGKIND_NONE, &library))) return FALSE;
+        if (FAILED(LoadTypeLibEx(path.c_str(), REGKIND_NONE, &library))) return false;
         TLIBATTR* attributes = nullptr;
         bool matches = false;
         if (SUCCEEDED(library->GetLibAttr(&attributes))) {
@@ -146,23 +146,23 @@ BOOL RegisterTypeLibrary(HINSTANCE module, REFGUID libid) {
         library->Release();
         return SUCCEEDED(hr);
     } catch (const std::bad_alloc&) {
-        return FALSE;
+        return false;
     }
 }
 
-BOOL UnregisterTypeLibrary(REFGUID libid, WORD major, WORD minor, LCID lcid) {
+bool UnregisterTypeLibrary(REFGUID libid, WORD major, WORD minor, LCID lcid) {
     // Only this width's path of the library: the other width's stays, and with it the keys of the
     // library that both share.
     return SUCCEEDED(UnRegisterTypeLib(libid, major, minor, lcid, kModuleSysKind));
 }
 
-BOOL RegisterControlClass(HINSTANCE module, REFCLSID clsid, const char* progId, UINT typeNameId,
+bool RegisterControlClass(HINSTANCE module, REFCLSID clsid, const char* progId, UINT typeNameId,
                           UINT bitmapId, UINT regFlags, DWORD miscStatus, REFGUID libid, WORD major,
                           WORD minor) {
     try {
         const std::wstring path = ModulePath(module);
         const std::wstring typeName = ResourceString(module, typeNameId);
-        if (path.empty() || typeName.empty()) return FALSE;
+        if (path.empty() || typeName.empty()) return false;
         const std::wstring classKey = L"CLSID\\" + GuidText(clsid);
         const std::wstring progIdText = Widen(progId);
         bool ok = WriteKey(classKey, typeName) &&
@@ -181,23 +181,23 @@ BOOL RegisterControlClass(HINSTANCE module, REFCLSID clsid, const char* progId, 
              WriteKey(progIdText + L"\\CLSID", GuidText(clsid));
         return ok;
     } catch (const std::bad_alloc&) {
-        return FALSE;
+        return false;
     }
 }
 
-BOOL RegisterPropertyPageClass(HINSTANCE module, REFCLSID clsid, UINT nameId) {
+bool RegisterPropertyPageClass(HINSTANCE module, REFCLSID clsid, UINT nameId) {
     try {
         const std::wstring path = ModulePath(module);
         const std::wstring name = ResourceString(module, nameId);
-        if (path.empty() || name.empty()) return FALSE;
+        if (path.empty() || name.empty()) return false;
         const std::wstring classKey = L"CLSID\\" + GuidText(clsid);
         return WriteKey(classKey, name) && WriteInprocServer(classKey, path, true);
     } catch (const std::bad_alloc&) {
-        return FALSE;
+        return false;
     }
 }
 
-BOOL UnregisterComClass(REFCLSID clsid, const char* progId) {
+bool UnregisterComClass(REFCLSID clsid, const char* progId) {
     try {
         const std::wstring classKey = L"CLSID\\" + GuidText(clsid);
         bool ok = DeleteTree(HKEY_CLASSES_ROOT, classKey);
@@ -207,6 +207,6 @@ BOOL UnregisterComClass(REFCLSID clsid, const char* progId) {
             ok = DeleteTree(HKEY_CLASSES_ROOT, Widen(progId)) && ok;
         return ok;
     } catch (const std::bad_alloc&) {
-        return FALSE;
+        return false;
     }
 }

@@ -3,26 +3,26 @@
 namespace {
 // The module's caches, linked as they are constructed. Constant-initialised,
 // so caches constructed during static initialisation find it ready.
-CTypeLibCache* g_firstCache = nullptr;
+TypeLibCache* g_firstCache = nullptr;
 SRWLOCK g_cacheListLock = SRWLOCK_INIT;
 }  // namespace
 
-CTypeLibCache::CTypeLibCache(const GUID& libid)
-    : m_libid(libid), m_lock{}, m_lcid(0), m_pLibrary(nullptr), m_entries{}, m_pNext(nullptr) {
+TypeLibCache::TypeLibCache(const GUID& libid)
+    : m_libid(libid), m_lock{}, m_lcid(0), m_library(nullptr), m_entries{}, m_next(nullptr) {
     AcquireSRWLockExclusive(&g_cacheListLock);
-    m_pNext = g_firstCache;
+    m_next = g_firstCache;
     g_firstCache = this;
     ReleaseSRWLockExclusive(&g_cacheListLock);
 }
 
-bool CTypeLibCache::Lookup(LCID lcid, REFGUID guid, ITypeInfo** ppInfo) {
+bool TypeLibCache::Lookup(LCID lcid, REFGUID guid, ITypeInfo** info) {
     bool found = false;
     AcquireSRWLockShared(&m_lock);
-    if (m_pLibrary != nullptr && m_lcid == lcid) {
+    if (m_library != nullptr && m_lcid == lcid) {
         for (const Entry& entry : m_entries) {
             if (entry.info != nullptr && IsEqualGUID(entry.guid, guid)) {
                 entry.info->AddRef();
-                *ppInfo = entry.info;
+                *info = entry.info;
                 found = true;
                 break;
             }
@@ -32,16 +32,16 @@ bool CTypeLibCache::Lookup(LCID lcid, REFGUID guid, ITypeInfo** ppInfo) {
     return found;
 }
 
-void CTypeLibCache::Store(LCID lcid, ITypeLib* library, REFGUID guid, ITypeInfo* info) {
+void TypeLibCache::Store(LCID lcid, ITypeLib* library, REFGUID guid, ITypeInfo* info) {
     AcquireSRWLockExclusive(&m_lock);
-    if (m_pLibrary != library || m_lcid != lcid) {
+    if (m_library != library || m_lcid != lcid) {
         for (Entry& entry : m_entries) {
             if (entry.info != nullptr) entry.info->Release();
             entry.info = nullptr;
         }
-        if (m_pLibrary != nullptr) m_pLibrary->Release();
+        if (m_library != nullptr) m_library->Release();
         library->AddRef();
-        m_pLibrary = library;
+        m_library = library;
         m_lcid = lcid;
     }
     for (Entry& entry : m_entries) {
@@ -56,20 +56,20 @@ void CTypeLibCache::Store(LCID lcid, ITypeLib* library, REFGUID guid, ITypeInfo*
     ReleaseSRWLockExclusive(&m_lock);
 }
 
-void CTypeLibCache::Release() {
+void TypeLibCache::Release() {
     AcquireSRWLockExclusive(&m_lock);
     for (Entry& entry : m_entries) {
         if (entry.info != nullptr) entry.info->Release();
         entry.info = nullptr;
     }
-    if (m_pLibrary != nullptr) m_pLibrary->Release();
-    m_pLibrary = nullptr;
+    if (m_library != nullptr) m_library->Release();
+    m_library = nullptr;
     ReleaseSRWLockExclusive(&m_lock);
 }
 
-void CTypeLibCache::ReleaseAll() {
+void TypeLibCache::ReleaseAll() {
     AcquireSRWLockShared(&g_cacheListLock);
-    for (CTypeLibCache* cache = g_firstCache; cache != nullptr; cache = cache->m_pNext)
+    for (TypeLibCache* cache = g_firstCache; cache != nullptr; cache = cache->m_next)
         cache->Release();
     ReleaseSRWLockShared(&g_cacheListLock);
 }

@@ -10,20 +10,20 @@
 
 #include <oleauto.h>
 
-class CTypeLibCache {
+class TypeLibCache {
   public:
-    explicit CTypeLibCache(const GUID& libid);
+    explicit TypeLibCache(const GUID& libid);
     // Runs at module unload, when releasing COM objects is no longer safe:
     // ReleaseAll has already run when the module was found unused.
-    ~CTypeLibCache() = default;
-    CTypeLibCache(const CTypeLibCache&) = delete;
-    CTypeLibCache& operator=(const CTypeLibCache&) = delete;
+    ~TypeLibCache() = default;
+    TypeLibCache(const TypeLibCache&) = delete;
+    TypeLibCache& operator=(const TypeLibCache&) = delete;
 
     const GUID& LibraryID() const { return m_libid; }
 
     // The cached description of guid for locale lcid, with a reference for the
     // caller; false when it is not cached yet.
-    bool Lookup(LCID lcid, REFGUID guid, ITypeInfo** ppInfo);
+    bool Lookup(LCID lcid, REFGUID guid, ITypeInfo** info);
     // Keeps library and description for later lookups. A different locale
     // replaces what was kept.
     void Store(LCID lcid, ITypeLib* library, REFGUID guid, ITypeInfo* info);
@@ -42,7 +42,7 @@ class CTypeLibCache {
     GUID m_libid;
     SRWLOCK m_lock;
     LCID m_lcid;
-    ITypeLib* m_pLibrary;
+    ITypeLib* m_library;
     Entry m_entries[kEntries];
-    CTypeLibCache* m_pNext;
+    TypeLibCache* m_next;
 };

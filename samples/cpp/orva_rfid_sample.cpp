@@ -21,21 +21,21 @@
 
 namespace {
 
-IDispatch* gRfid = nullptr;
+IDispatch* g_rfid = nullptr;
 
 // Calls a method by name. `args` are in the method's parameter order; Invoke wants them
 // reversed. Returns the method's error code (or -1 when the call itself failed).
 short CallMethod(const wchar_t* name, std::vector<VARIANT> args) {
     DISPID id;
     LPOLESTR names[1] = {const_cast<LPOLESTR>(name)};
-    if (FAILED(gRfid->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) return -1;
+    if (FAILED(g_rfid->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) return -1;
     std::vector<VARIANT> reversed(args.rbegin(), args.rend());
     DISPPARAMS params = {reversed.empty() ? nullptr : reversed.data(), nullptr,
                          static_cast<UINT>(reversed.size()), 0};
     VARIANT result;
     VariantInit(&result);
-    HRESULT hr = gRfid->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result,
-                               nullptr, nullptr);
+    HRESULT hr = g_rfid->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
+                                &result, nullptr, nullptr);
     if (FAILED(hr)) {
         std::printf("%ls failed: HRESULT 0x%08lX\n", name, static_cast<unsigned long>(hr));
         return -1;
@@ -92,11 +92,11 @@ std::string LastMessage(const wchar_t* method = L"GetErrorMsgEng") {
     return text;
 }
 
-int gProblems = 0;
+int g_problems = 0;
 
 void Report(const char* what, short rc) {
     std::printf("%s: %d (%s)\n", what, rc, LastMessage().c_str());
-    if (rc != 0) ++gProblems;
+    if (rc != 0) ++g_problems;
 }
 
 }  // namespace
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     CLSID clsid;
     if (FAILED(CLSIDFromProgID(L"ORVARFID.ORVARFIDCtrl.1", &clsid)) ||
         FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                                reinterpret_cast<void**>(&gRfid)))) {
+                                reinterpret_cast<void**>(&g_rfid)))) {
         std::printf("cannot create the control: is ORVA_RFID.OCX registered?\n");
         return 1;
     }
@@ -143,11 +143,11 @@ int main(int argc, char** argv) {
     rc = CallMethod(L"ReadPageOnce", {Short(port), Short(99), StringOut(&data)});
     std::printf("ReadPageOnce page 99: %d - %s / %s\n", rc, LastMessage().c_str(),
                 LastMessage(L"GetErrorMsgGer").c_str());
-    if (rc != 11) ++gProblems;
+    if (rc != 11) ++g_problems;
 
     SysFreeString(data);
-    gRfid->Release();
+    g_rfid->Release();
     CoUninitialize();
-    std::printf("%d problem(s)\nsample done\n", gProblems);
-    return gProblems;
+    std::printf("%d problem(s)\nsample done\n", g_problems);
+    return g_problems;
 }

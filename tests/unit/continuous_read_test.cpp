@@ -23,7 +23,7 @@ class ContinuousReadTest : public ControlTest {
         for (const auto& l : lines) bytes += l + "\r\n";
         m_fake.FeedIn(bytes, 1.0, 0.1);
     }
-    HostString page{"keep"};
+    HostString m_page{"keep"};
 };
 
 TEST_F(ContinuousReadTest, InitReaderWakesTheReaderAndStartsTheStreamWithoutReading) {
@@ -45,7 +45,7 @@ TEST_F(ContinuousReadTest, InitReaderWakesTheReaderAndStartsTheStreamWithoutRead
 TEST_F(ContinuousReadTest, InvalidPageKeepsARunningReadingButTakesTheNewSettings) {
     Start(TRUE, 0);
     Lines({kLineA, kLineA, kLineA, kLineA, kLineA});
-    ASSERT_EQ(m_control.ReadPage(&page), RFID_OK);
+    ASSERT_EQ(m_control.ReadPage(&m_page), RFID_OK);
     EXPECT_EQ(m_control.InitReader(1, 32, FALSE, 0), RFID_E_PAGE);
     EXPECT_TRUE(m_control.HoldsPort());
     EXPECT_FALSE(m_control.OnlyDifferent());
@@ -58,18 +58,18 @@ TEST_F(ContinuousReadTest, InvalidPageKeepsARunningReadingButTakesTheNewSettings
 }
 
 TEST_F(ContinuousReadTest, ReadPageWithoutAReadingReportsNoHandle) {
-    EXPECT_EQ(m_control.ReadPage(&page), RFID_E_NOHANDLE);
+    EXPECT_EQ(m_control.ReadPage(&m_page), RFID_E_NOHANDLE);
     Start(TRUE, 0);
     m_control.CloseReader();
-    EXPECT_EQ(m_control.ReadPage(&page), RFID_E_NOHANDLE);
-    EXPECT_EQ(page.Utf8(), "keep");
+    EXPECT_EQ(m_control.ReadPage(&m_page), RFID_E_NOHANDLE);
+    EXPECT_EQ(m_page.Utf8(), "keep");
 }
 
 TEST_F(ContinuousReadTest, OnlyDifferentDeliversNewDataOnce) {
     Start(TRUE, 0);
     Lines({kLineA, kLineA, kLineA, kLineA, kLineA, kLineA, kLineA, kLineA, kLineA, kLineA});
-    EXPECT_EQ(m_control.ReadPage(&page), RFID_OK);
-    EXPECT_EQ(page.Utf8(), "0123456789abcdef");  // lower case as received
+    EXPECT_EQ(m_control.ReadPage(&m_page), RFID_OK);
+    EXPECT_EQ(m_page.Utf8(), "0123456789abcdef");  // lower case as received
     HostString second("keep");
     EXPECT_EQ(m_control.ReadPage(&second), RFID_E_EQUAL);
     EXPECT_EQ(second.Utf8(), "keep");
@@ -79,45 +79,45 @@ TEST_F(ContinuousReadTest, ATagPutBackWithTheSameDataIsNotDeliveredAgain) {
     Start(TRUE, 0);
     Lines({kLineA, kLineA, kLineA, kLineA, kLineA, "N", kLineA, kLineA, kLineA, kLineA, kLineA,
            kLineA, kLineA, kLineA, kLineA, kLineA});
-    EXPECT_EQ(m_control.ReadPage(&page), RFID_OK);
-    EXPECT_EQ(m_control.ReadPage(&page), RFID_E_NOTAG);
-    EXPECT_EQ(m_control.ReadPage(&page), RFID_E_NOTEQUAL);  // the data line differs from "N"
-    EXPECT_EQ(m_control.ReadPage(&page), RFID_E_EQUAL);
+    EXPECT_EQ(m_control.ReadPage(&m_page), RFID_OK);
+    EXPECT_EQ(m_control.ReadPage(&m_page), RFID_E_NOTAG);
+    EXPECT_EQ(m_control.ReadPage(&m_page), RFID_E_NOTEQUAL);  // the data line differs from "N"
+    EXPECT_EQ(m_control.ReadPage(&m_page), RFID_E_EQUAL);
 }
 
 TEST_F(ContinuousReadTest, ADifferingLineEndsTheCallAndIsComparedNextTime) {
     Start(TRUE, 0);
     Lines({kLineA, kLineA, kLineB, kLineB, kLineB, kLineB, kLineB, kLineB});
-    EXPECT_EQ(m_control.ReadPage(&page), RFID_E_NOTEQUAL);
+    EXPECT_EQ(m_control.ReadPage(&m_page), RFID_E_NOTEQUAL);
     EXPECT_EQ(m_control.LastLine(), kLineB);
     EXPECT_EQ(m_fake.Pending(), 5 * (kLineB.size() + 2));
-    EXPECT_EQ(m_control.ReadPage(&page), RFID_OK);
-    EXPECT_EQ(page.Utf8(), "FEDCBA9876543210");
+    EXPECT_EQ(m_control.ReadPage(&m_page), RFID_OK);
+    EXPECT_EQ(m_page.Utf8(), "FEDCBA9876543210");
 }
 
 TEST_F(ContinuousReadTest, ReaderFailureAndSilenceAndGarbageAreReported) {
     Start(TRUE, 0);
     Lines({"F"});
-    EXPECT_EQ(m_control.ReadPage(&page), RFID_E_COMMAND);
-    EXPECT_EQ(m_control.ReadPage(&page), RFID_E_READ);
+    EXPECT_EQ(m_control.ReadPage(&m_page), RFID_E_COMMAND);
+    EXPECT_EQ(m_control.ReadPage(&m_page), RFID_E_READ);
     Lines({std::string(300, 'x')});
-    EXPECT_EQ(m_control.ReadPage(&page), RFID_E_BUFFER);
+    EXPECT_EQ(m_control.ReadPage(&m_page), RFID_E_BUFFER);
     EXPECT_TRUE(m_control.HoldsPort());
-    EXPECT_EQ(page.Utf8(), "keep");
+    EXPECT_EQ(m_page.Utf8(), "keep");
 }
 
 TEST_F(ContinuousReadTest, TheLetterFollowsTheTagTypeAtEachCall) {
     Start(TRUE, 0);
     m_control.SetTagType(1);
     Lines({kLineA, kLineA, kLineA, kLineA, kLineA});
-    EXPECT_EQ(m_control.ReadPage(&page), RFID_E_FORMAT);
+    EXPECT_EQ(m_control.ReadPage(&m_page), RFID_E_FORMAT);
 }
 
 TEST_F(ContinuousReadTest, ReadCountBelowOneReadsOneLinePerCall) {
     m_control.SetReadCount(0);
     Start(TRUE, 0);
     Lines({kLineA, kLineB});
-    EXPECT_EQ(m_control.ReadPage(&page), RFID_OK);
+    EXPECT_EQ(m_control.ReadPage(&m_page), RFID_OK);
     EXPECT_EQ(m_fake.Pending(), kLineB.size() + 2);
 }
 
@@ -125,7 +125,7 @@ TEST_F(ContinuousReadTest, IntervalModeDeliversAtMostOncePerPause) {
     Start(FALSE, 10);
     m_fake.StreamLines(kLineA, 5000, 1.0, 5.0);
     // The first valid read is always delivered.
-    EXPECT_EQ(m_control.ReadPage(&page), RFID_OK);
+    EXPECT_EQ(m_control.ReadPage(&m_page), RFID_OK);
     const double delivered = m_fake.NowMs();
     int refused = 0;
     short result = RFID_E_INTERVAL;
@@ -146,7 +146,7 @@ TEST_F(ContinuousReadTest, IntervalModeDeliversAtMostOncePerPause) {
 TEST_F(ContinuousReadTest, IntervalModeWithoutPauseDeliversEveryValidRead) {
     Start(FALSE, 0);
     m_fake.StreamLines(kLineA, 20, 1.0, 5.0);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(m_control.ReadPage(&page), RFID_OK) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(m_control.ReadPage(&m_page), RFID_OK) << i;
 }
 
 }  // namespace orva

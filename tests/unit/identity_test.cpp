@@ -12,21 +12,21 @@ class GetVersionTest : public ControlTest {
         m_fake.onWrite = [this, reply](const std::string& w) {
             if (w == "V\r\n") m_fake.FeedIn(reply, 2.0);
         };
-        return m_control.GetVersion(1, &manufacturer, &product, &version, &serial);
+        return m_control.GetVersion(1, &m_manufacturer, &m_product, &m_version, &m_serial);
     }
     bool Untouched() const {
-        return manufacturer.Utf8() == "m" && product.Utf8() == "p" && version.Utf8() == "v" &&
-               serial.Utf8() == "s";
+        return m_manufacturer.Utf8() == "m" && m_product.Utf8() == "p" && m_version.Utf8() == "v" &&
+               m_serial.Utf8() == "s";
     }
-    HostString manufacturer{"m"}, product{"p"}, version{"v"}, serial{"s"};
+    HostString m_manufacturer{"m"}, m_product{"p"}, m_version{"v"}, m_serial{"s"};
 };
 
 TEST_F(GetVersionTest, SplitsTheVersionLineIntoItsFourFields) {
     EXPECT_EQ(Ask("VABCD01021234\r\n"), RFID_OK);
-    EXPECT_EQ(manufacturer.Utf8(), "AB");
-    EXPECT_EQ(product.Utf8(), "CD");
-    EXPECT_EQ(version.Utf8(), "0102");
-    EXPECT_EQ(serial.Utf8(), "1234");
+    EXPECT_EQ(m_manufacturer.Utf8(), "AB");
+    EXPECT_EQ(m_product.Utf8(), "CD");
+    EXPECT_EQ(m_version.Utf8(), "0102");
+    EXPECT_EQ(m_serial.Utf8(), "1234");
     ASSERT_EQ(m_fake.writes.size(), 2u);
     EXPECT_EQ(m_fake.writes[0].bytes, " ");
     EXPECT_EQ(m_fake.writes[1].bytes, "V\r\n");
@@ -36,10 +36,10 @@ TEST_F(GetVersionTest, SplitsTheVersionLineIntoItsFourFields) {
 
 TEST_F(GetVersionTest, FieldsAreHandedOnAsTheyCame) {
     EXPECT_EQ(Ask("V  x.1.2 a b \r\n"), RFID_OK);
-    EXPECT_EQ(manufacturer.Utf8(), "  ");
-    EXPECT_EQ(product.Utf8(), "x.");
-    EXPECT_EQ(version.Utf8(), "1.2 ");
-    EXPECT_EQ(serial.Utf8(), "a b ");
+    EXPECT_EQ(m_manufacturer.Utf8(), "  ");
+    EXPECT_EQ(m_product.Utf8(), "x.");
+    EXPECT_EQ(m_version.Utf8(), "1.2 ");
+    EXPECT_EQ(m_serial.Utf8(), "a b ");
 }
 
 TEST_F(GetVersionTest, RepliesThatAreNoVersionLineLeaveTheStringsUntouched) {

@@ -31,13 +31,13 @@ class ReadPageTest : public ControlTest {
     bool StopStringSentLast() const {
         return m_fake.writes.size() >= 3 && m_fake.writes.back().bytes == " ";
     }
-    HostString page{"keep"};
+    HostString m_page{"keep"};
 };
 
 TEST_F(ReadPageTest, OnceReadsFiveEqualLinesAndHandsOnTheDigitsAsReceived) {
     ReplyToRead({kLine, kLine, kLine, kLine, kLine, kLine});
-    EXPECT_EQ(m_control.ReadPageOnce(1, 5, &page), RFID_OK);
-    EXPECT_EQ(page.Utf8(), kData);
+    EXPECT_EQ(m_control.ReadPageOnce(1, 5, &m_page), RFID_OK);
+    EXPECT_EQ(m_page.Utf8(), kData);
     EXPECT_EQ(m_control.LastError(), RFID_OK);
     ASSERT_EQ(m_fake.writes.size(), 3u);
     EXPECT_EQ(m_fake.writes[0].bytes, " ");
@@ -93,7 +93,7 @@ TEST_F(ReadPageTest, OnceFailuresLeaveTheStringAndStillSendTheStopString) {
 TEST_F(ReadPageTest, EmptyLineIsCountedAndTheLineAfterItIsNotCompared) {
     m_control.SetReadCount(3);
     ReplyToRead({kOther, "", kLine});
-    EXPECT_EQ(m_control.ReadPageOnce(1, 5, &page), RFID_E_NOTEQUAL);  // "" differs from kOther
+    EXPECT_EQ(m_control.ReadPageOnce(1, 5, &m_page), RFID_E_NOTEQUAL);  // "" differs from kOther
 
     FakeCommPlatform platform;
     CORVA_RFIDCtrl ctl(platform);
@@ -110,12 +110,12 @@ TEST_F(ReadPageTest, InvalidPageSendsNothingAndEndsAContinuousReading) {
     ASSERT_EQ(m_control.InitReader(1, 5, TRUE, 0), RFID_OK);
     m_fake.writes.clear();
     m_control.SetTagType(1);
-    EXPECT_EQ(m_control.ReadPageOnce(1, 16, &page), RFID_E_PAGE);
+    EXPECT_EQ(m_control.ReadPageOnce(1, 16, &m_page), RFID_E_PAGE);
     EXPECT_TRUE(m_fake.writes.empty());
     EXPECT_EQ(m_fake.opens, 1);
     EXPECT_FALSE(m_fake.IsOpen());
-    EXPECT_EQ(page.Utf8(), "keep");
-    EXPECT_EQ(m_control.ReadPage(&page), RFID_E_NOHANDLE);
+    EXPECT_EQ(m_page.Utf8(), "keep");
+    EXPECT_EQ(m_control.ReadPage(&m_page), RFID_E_NOHANDLE);
 }
 
 TEST_F(ReadPageTest, ReadCountBelowOneReadsExactlyOneLine) {
@@ -160,22 +160,22 @@ TEST_F(ReadPageTest, StepsBeforeTheCommandEndTheCallWithoutAStopString) {
 
 TEST_F(ReadPageTest, WaitCountsLinesOfFailedAttemptsTowardTheReadCount) {
     ReplyToRead({"N", kLine, kLine, kLine, kLine, kLine});
-    EXPECT_EQ(m_control.ReadPageWait(1, 5, &page, 0), RFID_OK);
-    EXPECT_EQ(page.Utf8(), kData);
+    EXPECT_EQ(m_control.ReadPageWait(1, 5, &m_page, 0), RFID_OK);
+    EXPECT_EQ(m_page.Utf8(), kData);
     EXPECT_EQ(m_fake.Pending(), kLine.size() + 2);  // done after the fourth data line
 }
 
 TEST_F(ReadPageTest, WaitAcceptsASingleLineOnceTheCountIsReached) {
     ReplyToRead({"N", "N", "N", "N", "N", kLine, kOther});
-    EXPECT_EQ(m_control.ReadPageWait(1, 5, &page, 0), RFID_OK);
-    EXPECT_EQ(page.Utf8(), kData);
+    EXPECT_EQ(m_control.ReadPageWait(1, 5, &m_page, 0), RFID_OK);
+    EXPECT_EQ(m_page.Utf8(), kData);
     EXPECT_EQ(m_fake.Pending(), kOther.size() + 2);
 }
 
 TEST_F(ReadPageTest, WaitWithNegativeLimitMakesOneAttemptAndTimesOut) {
     ReplyToRead({kLine, kLine, kLine, kLine, kLine});
-    EXPECT_EQ(m_control.ReadPageWait(1, 5, &page, -1), RFID_E_TIMEOUT);
-    EXPECT_EQ(page.Utf8(), "keep");
+    EXPECT_EQ(m_control.ReadPageWait(1, 5, &m_page, -1), RFID_E_TIMEOUT);
+    EXPECT_EQ(m_page.Utf8(), "keep");
     EXPECT_TRUE(StopStringSentLast());
 }
 
@@ -187,18 +187,18 @@ TEST_F(ReadPageTest, WaitTimesOutOnlyBetweenAttemptsAfterTheLimit) {
         if (w == "R020505\r\n") commandAt = m_fake.NowMs();
         reader(w);
     };
-    EXPECT_EQ(m_control.ReadPageWait(1, 5, &page, 3), RFID_E_TIMEOUT);
+    EXPECT_EQ(m_control.ReadPageWait(1, 5, &m_page, 3), RFID_E_TIMEOUT);
     const double elapsed = m_fake.NowMs() - commandAt;
     EXPECT_GE(elapsed, 3000.0);
     EXPECT_LT(elapsed, 3000.0 + 10.0);  // at most one more line of "N"
-    EXPECT_EQ(page.Utf8(), "keep");
+    EXPECT_EQ(m_page.Utf8(), "keep");
     EXPECT_TRUE(StopStringSentLast());
 }
 
 TEST_F(ReadPageTest, WaitWithOneSecondIsNotCutShortByACalendarSecond) {
     AnswerWith("R020505\r\n", kLine, 50, 5.0);
-    EXPECT_EQ(m_control.ReadPageWait(1, 5, &page, 1), RFID_OK);
-    EXPECT_EQ(page.Utf8(), kData);
+    EXPECT_EQ(m_control.ReadPageWait(1, 5, &m_page, 1), RFID_OK);
+    EXPECT_EQ(m_page.Utf8(), kData);
 }
 
 TEST_F(ReadPageTest, WaitWhoseSuccessfulAttemptEndsAfterTheLimitTimesOut) {
@@ -226,8 +226,8 @@ TEST_F(ReadPageTest, WaitRepeatsAttemptsUntilATagArrives) {
             m_fake.StreamLines(kLine, 20, 2005.0, 5.0);
         }
     };
-    EXPECT_EQ(m_control.ReadPageWait(1, 5, &page, 0), RFID_OK);
-    EXPECT_EQ(page.Utf8(), kData);
+    EXPECT_EQ(m_control.ReadPageWait(1, 5, &m_page, 0), RFID_OK);
+    EXPECT_EQ(m_page.Utf8(), kData);
 }
 
 TEST_F(ReadPageTest, WaitEndsAtOnceWhenTheDeviceVanishes) {
@@ -237,8 +237,8 @@ TEST_F(ReadPageTest, WaitEndsAtOnceWhenTheDeviceVanishes) {
             m_fake.hangUpAtUs = m_fake.NowUs() + 30000;
         }
     };
-    EXPECT_EQ(m_control.ReadPageWait(1, 5, &page, 0), RFID_E_READ);
-    EXPECT_EQ(page.Utf8(), "keep");
+    EXPECT_EQ(m_control.ReadPageWait(1, 5, &m_page, 0), RFID_E_READ);
+    EXPECT_EQ(m_page.Utf8(), "keep");
     EXPECT_FALSE(m_fake.IsOpen());
 }
 

@@ -10,10 +10,10 @@ class SerialPortTest : public ControlTest {
   protected:
     void Open() { ASSERT_EQ(m_control.OpenPort(1), RFID_OK); }
     short ReadLine(std::uint32_t capacity = CORVA_RFIDCtrl::kLineCapacity) {
-        std::memset(line, '#', sizeof line);
-        return m_control.ReadLine(line, capacity);
+        std::memset(m_line, '#', sizeof m_line);
+        return m_control.ReadLine(m_line, capacity);
     }
-    char line[300];
+    char m_line[300];
 };
 
 TEST_F(SerialPortTest, OpenPortFormatsTheSettingsAndInstallsTheNormalRegime) {
@@ -145,7 +145,7 @@ TEST_F(SerialPortTest, OverflowDropsTheByteAndLeavesTheRestUnread) {
     ASSERT_EQ(m_control.ReadByte(&b), RFID_OK);
     EXPECT_EQ(b, '\n');
     EXPECT_EQ(ReadLine(), RFID_OK);
-    EXPECT_STREQ(line, "next");
+    EXPECT_STREQ(m_line, "next");
 }
 
 TEST_F(SerialPortTest, ReadLineConsumesNothingAfterItsLf) {

@@ -80,15 +80,15 @@ HWND WaitForWindow(const std::function<bool(HWND)>& match, DWORD timeoutMs) {
     return nullptr;
 }
 
-std::wstring WindowText(HWND hWnd) {
+std::wstring WindowText(HWND window) {
     wchar_t text[512] = L"";
-    GetWindowTextW(hWnd, text, 512);
+    GetWindowTextW(window, text, 512);
     return text;
 }
 
-std::wstring ClassName(HWND hWnd) {
+std::wstring ClassName(HWND window) {
     wchar_t name[128] = L"";
-    GetClassNameW(hWnd, name, 128);
+    GetClassNameW(window, name, 128);
     return name;
 }
 

@@ -38,8 +38,8 @@ void WhileBlocked(const std::function<void()>& blocking, const std::function<voi
 // The first top-level window of this process for which match is true, waited
 // for up to timeoutMs.
 HWND WaitForWindow(const std::function<bool(HWND)>& match, DWORD timeoutMs = 10000);
-std::wstring WindowText(HWND hWnd);
-std::wstring ClassName(HWND hWnd);
+std::wstring WindowText(HWND window);
+std::wstring ClassName(HWND window);
 // The child windows of parent, at every depth.
 std::vector<HWND> Descendants(HWND parent);
 

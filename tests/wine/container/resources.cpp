@@ -37,31 +37,31 @@ std::wstring StringResource(HMODULE module, UINT id) {
 // A reader of a DLGTEMPLATE and its DLGITEMTEMPLATEs.
 class TemplateReader {
   public:
-    explicit TemplateReader(const BYTE* data) : m_p(reinterpret_cast<const WORD*>(data)) {}
+    explicit TemplateReader(const BYTE* data) : m_cursor(reinterpret_cast<const WORD*>(data)) {}
     DWORD Dword() {
-        const DWORD v = m_p[0] | static_cast<DWORD>(m_p[1]) << 16;
-        m_p += 2;
+        const DWORD v = m_cursor[0] | static_cast<DWORD>(m_cursor[1]) << 16;
+        m_cursor += 2;
         return v;
     }
-    short Short() { return static_cast<short>(*m_p++); }
+    short Short() { return static_cast<short>(*m_cursor++); }
     // A string, or "#n" for an ordinal.
     std::wstring SzOrOrd() {
-        if (*m_p == 0xFFFF) {
-            const std::wstring ord = L"#" + std::to_wstring(m_p[1]);
-            m_p += 2;
+        if (*m_cursor == 0xFFFF) {
+            const std::wstring ord = L"#" + std::to_wstring(m_cursor[1]);
+            m_cursor += 2;
             return ord;
         }
-        std::wstring s(reinterpret_cast<const wchar_t*>(m_p));
-        m_p += s.size() + 1;
+        std::wstring s(reinterpret_cast<const wchar_t*>(m_cursor));
+        m_cursor += s.size() + 1;
         return s;
     }
     void AlignDword(const BYTE* base) {
-        while ((reinterpret_cast<const BYTE*>(m_p) - base) % 4) ++m_p;
+        while ((reinterpret_cast<const BYTE*>(m_cursor) - base) % 4) ++m_cursor;
     }
-    void Skip(int words) { m_p += words; }
+    void Skip(int words) { m_cursor += words; }
 
   private:
-    const WORD* m_p;
+    const WORD* m_cursor;
 };
 
 struct Control {

@@ -20,9 +20,9 @@ RECT g_control = {40, 40, 0, 0};
 
 // The window's picture as it is on the screen, frame and caption included,
 // into a 24-bit BMP.
-bool SaveWindow(HWND hWnd, const std::wstring& path) {
+bool SaveWindow(HWND window, const std::wstring& path) {
     RECT rc;
-    GetWindowRect(hWnd, &rc);
+    GetWindowRect(window, &rc);
     const int width = rc.right - rc.left, height = rc.bottom - rc.top;
     BITMAPINFO bmi = {};
     bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -31,7 +31,7 @@ bool SaveWindow(HWND hWnd, const std::wstring& path) {
     bmi.bmiHeader.biPlanes = 1;
     bmi.bmiHeader.biBitCount = 24;
     void* bits = nullptr;
-    HDC screen = GetWindowDC(hWnd);
+    HDC screen = GetWindowDC(window);
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP dib = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(dc, dib);
@@ -55,7 +55,7 @@ bool SaveWindow(HWND hWnd, const std::wstring& path) {
     SelectObject(dc, old);
     DeleteObject(dib);
     DeleteDC(dc);
-    ReleaseDC(hWnd, screen);
+    ReleaseDC(window, screen);
     return ok;
 }
 

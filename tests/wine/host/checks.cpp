@@ -6,14 +6,14 @@
 namespace orva::winetest {
 
 namespace {
-int gChecks = 0;
-int gFailures = 0;
+int g_checks = 0;
+int g_failures = 0;
 }  // namespace
 
 bool Expect(bool ok, const std::string& what, const std::string& detail) {
-    ++gChecks;
+    ++g_checks;
     if (!ok) {
-        ++gFailures;
+        ++g_failures;
         std::printf("FAIL: %s%s%s%s\n", what.c_str(), detail.empty() ? "" : " (", detail.c_str(),
                     detail.empty() ? "" : ")");
         std::fflush(stdout);
@@ -58,9 +58,9 @@ std::string GuidText(const GUID& guid) {
 }
 
 int Finish(const char* marker) {
-    std::printf("%d checks, %d failed\n%s\n", gChecks, gFailures, marker);
+    std::printf("%d checks, %d failed\n%s\n", g_checks, g_failures, marker);
     std::fflush(stdout);
-    return gFailures;
+    return g_failures;
 }
 
 }  // namespace orva::winetest
