@@ -139,7 +139,7 @@ std::vector<std::string> ManTerms(const std::string& page, const std::string& se
 
 bool IsGlobal(const OptionSpec& option) { return option.commands.empty(); }
 
-bool BelongsTo(const OptionSpec& option, const std::string& command) {
+bool IsOwnOptionOf(const OptionSpec& option, const std::string& command) {
     return std::find(option.commands.begin(), option.commands.end(), command) !=
            option.commands.end();
 }
@@ -165,7 +165,7 @@ std::string Term(const CommandLine& line, const CommandSpec& command) {
         term += " " + (argument.repeats ? "[" + argument.name + "...]" : argument.name);
     }
     for (const OptionSpec& option : line.options) {
-        if (!BelongsTo(option, command.name)) continue;
+        if (!IsOwnOptionOf(option, command.name)) continue;
         term +=
             " [" + option.longName + (option.valueName.empty() ? "" : " " + option.valueName) + "]";
     }
@@ -371,7 +371,7 @@ TEST(UsageTest, TheCompletionOffersEveryOptionAndCommandOfTheTableAndTheirValues
             SCOPED_TRACE(command.name);
             std::vector<std::string> own = longOptions;
             for (const OptionSpec& option : line.options) {
-                if (BelongsTo(option, command.name)) own.push_back(option.longName);
+                if (IsOwnOptionOf(option, command.name)) own.push_back(option.longName);
             }
             EXPECT_EQ(complete({command.name, "--"}), Sorted(own));
             std::vector<std::string> words = {command.name};

@@ -118,12 +118,9 @@ const std::vector<OptionRow>& OptionTable() {
 }
 
 const usage::CommandLine& SimulatorCommandLine() {
-    static const usage::CommandLine line = [] {
-        usage::CommandLine made;
-        made.tool = "orva-rfid-sim";
-        for (const OptionRow& row : OptionTable()) made.options.push_back(row.spec);
-        return made;
-    }();
+    // Options only: the simulator has no commands.
+    static const usage::CommandLine line{
+        "orva-rfid-sim", usage::OptionSpecs(OptionTable()), {}, {}};
     return line;
 }
 

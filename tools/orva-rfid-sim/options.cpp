@@ -15,34 +15,12 @@ namespace orva::sim {
 namespace {
 
 const OptionRow* FindOption(const std::string& name) {
-    for (const OptionRow& row : OptionTable()) {
-        if (name == row.spec.longName ||
-            (!row.spec.shortName.empty() && name == row.spec.shortName)) {
-            return &row;
-        }
-    }
-    return nullptr;
+    return usage::FindOptionRow(OptionTable(), name);
 }
 
 // An option as it stands in an argument: "--name=value" or a name alone. An argument without
 // "--" is a name as a whole.
-struct OptionWord {
-    std::string name;
-    bool attached = false;
-    std::string value;
-};
-
-OptionWord SplitOption(const std::string& arg) {
-    OptionWord word;
-    word.name = arg;
-    const std::size_t equals = arg.find('=');
-    if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
-        word.attached = true;
-        word.value = arg.substr(equals + 1);
-        word.name.resize(equals);
-    }
-    return word;
-}
+usage::OptionWord SplitOption(const std::string& arg) { return usage::SplitOptionWord(arg, false); }
 
 // Whether `text` has the form of the row's value; its number into `value` for kNumber.
 bool HasForm(const OptionRow& row, const std::string& text, Value* value) {
@@ -89,7 +67,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return result;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const OptionWord word = SplitOption(args[i]);
+        const usage::OptionWord word = SplitOption(args[i]);
         const OptionRow* row = FindOption(word.name);
         if (row == nullptr) return failed("unknown argument: " + word.name);
         if (row->showsHelp) {

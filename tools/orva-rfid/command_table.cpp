@@ -316,7 +316,7 @@ const usage::CommandLine& ToolCommandLine() {
     static const usage::CommandLine line = [] {
         usage::CommandLine made;
         made.tool = "orva-rfid";
-        for (const OptionRow& row : OptionTable()) made.options.push_back(row.spec);
+        made.options = usage::OptionSpecs(OptionTable());
         for (const CommandRow& row : CommandTable()) {
             usage::CommandSpec command{row.name, {}, row.help};
             for (const ArgumentRow& argument : row.arguments) {

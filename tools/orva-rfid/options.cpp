@@ -32,13 +32,7 @@ std::string Join(const std::vector<std::string>& words, const std::string& separ
 }
 
 const OptionRow* FindOption(const std::string& name) {
-    for (const OptionRow& row : OptionTable()) {
-        if (name == row.spec.longName ||
-            (!row.spec.shortName.empty() && name == row.spec.shortName)) {
-            return &row;
-        }
-    }
-    return nullptr;
+    return usage::FindOptionRow(OptionTable(), name);
 }
 
 const CommandRow* FindCommand(const std::string& name) {
@@ -49,24 +43,7 @@ const CommandRow* FindCommand(const std::string& name) {
 }
 
 // An option as it stands in an argument: "--name=value", "-xvalue", "--name" or "-x".
-struct OptionWord {
-    std::string name;
-    bool attached = false;
-    std::string value;
-};
-
-OptionWord SplitOption(const std::string& arg) {
-    const bool isLong = arg.compare(0, 2, "--") == 0;
-    // A long option's value follows "=", a short option's its letter.
-    const std::size_t end = isLong ? arg.find('=') : 2;
-    OptionWord word;
-    word.name = arg.substr(0, end);
-    if (end < arg.size()) {
-        word.attached = true;
-        word.value = arg.substr(isLong ? end + 1 : end);
-    }
-    return word;
-}
+usage::OptionWord SplitOption(const std::string& arg) { return usage::SplitOptionWord(arg, true); }
 
 class Parser {
   public:
@@ -108,7 +85,7 @@ class Parser {
     }
 
     void Option(const std::string& arg) {
-        const OptionWord word = SplitOption(arg);
+        const usage::OptionWord word = SplitOption(arg);
         const OptionRow* row = FindOption(word.name);
         if (row == nullptr) {
             Fail("unknown option " + QuotedArgument(arg));

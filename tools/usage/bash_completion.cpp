@@ -164,15 +164,18 @@ class Script {
 
     void MainFunction() {
         m_out += "\n" + m_function + "()\n{\n";
-        m_out += "    local cur=${COMP_WORDS[COMP_CWORD]} prev='' before=''\n";
-        m_out += "    ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}\n";
-        m_out += "    ((COMP_CWORD > 1)) && before=${COMP_WORDS[COMP_CWORD - 2]}\n";
-        m_out += "    # bash splits \"--name=value\" into \"--name\" \"=\" \"value\".\n";
-        m_out += "    if [[ $cur == = ]]; then\n";
-        m_out += "        cur=''\n";
-        m_out += "    elif [[ $prev == = ]]; then\n";
-        m_out += "        prev=$before\n";
-        m_out += "    fi\n\n";
+        // The word at the cursor and the two before it.
+        m_out += R"(    local cur=${COMP_WORDS[COMP_CWORD]} prev='' before=''
+    ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+    ((COMP_CWORD > 1)) && before=${COMP_WORDS[COMP_CWORD - 2]}
+    # bash splits "--name=value" into "--name" "=" "value".
+    if [[ $cur == = ]]; then
+        cur=''
+    elif [[ $prev == = ]]; then
+        prev=$before
+    fi
+
+)";
         std::vector<std::string> options;
         std::vector<std::string> commands;
         for (const OptionSpec& option : m_line.options) {
@@ -231,32 +234,37 @@ class Script {
         m_out += "    for ((i = 1; i < COMP_CWORD; i++)); do\n";
         m_out += "        word=${COMP_WORDS[i]}\n";
         m_out += "        if " + takesValue + " \"$word\"; then\n";
-        m_out += "            [[ ${COMP_WORDS[i + 1]} == = ]] && ((i++))\n";
-        m_out += "            ((i++))\n";
-        m_out += "        elif [[ $word == -* || $word == = ]]; then\n";
-        m_out += "            :\n";
-        m_out += "        elif [[ -z $command ]]; then\n";
-        m_out += "            command=$word\n";
-        m_out += "        else\n";
-        m_out += "            ((arguments++))\n";
-        m_out += "        fi\n";
-        m_out += "    done\n\n";
+        m_out += R"(            [[ ${COMP_WORDS[i + 1]} == = ]] && ((i++))
+            ((i++))
+        elif [[ $word == -* || $word == = ]]; then
+            :
+        elif [[ -z $command ]]; then
+            command=$word
+        else
+            ((arguments++))
+        fi
+    done
+
+)";
+    }
+
+    // The names of the options that belong to the command alone.
+    std::vector<std::string> OwnOptionNames(const CommandSpec& command) const {
+        std::vector<std::string> names;
+        for (const OptionSpec& option : m_line.options) {
+            if (!BelongsTo(option, command.name)) continue;
+            for (const std::string& name : Names(option)) names.push_back(name);
+        }
+        return names;
     }
 
     // After "-": the options of every command and those of the command given.
     void OptionsOfTheCommand() {
         std::string own;
         for (const CommandSpec& command : m_line.commands) {
-            std::vector<std::string> names;
-            for (const OptionSpec& option : m_line.options) {
-                for (const std::string& belongs : option.commands) {
-                    if (belongs != command.name) continue;
-                    for (const std::string& name : Names(option)) names.push_back(name);
-                }
-            }
-            if (!names.empty()) {
-                own += "            " + command.name + ") own=\"" + Join(names, " ") + "\" ;;\n";
-            }
+            const std::vector<std::string> names = OwnOptionNames(command);
+            if (names.empty()) continue;
+            own += "            " + command.name + ") own=\"" + Join(names, " ") + "\" ;;\n";
         }
         m_out += "    if [[ $cur == -* ]]; then\n";
         if (own.empty()) {

@@ -4,14 +4,28 @@
 
 namespace orva::usage {
 
-namespace {
-
 bool BelongsTo(const OptionSpec& option, const std::string& command) {
     return std::find(option.commands.begin(), option.commands.end(), command) !=
            option.commands.end();
 }
 
-}  // namespace
+bool IsNamed(const OptionSpec& option, const std::string& name) {
+    return name == option.longName || (!option.shortName.empty() && name == option.shortName);
+}
+
+OptionWord SplitOptionWord(const std::string& arg, bool attachedShort) {
+    const bool isLong = arg.compare(0, 2, "--") == 0;
+    // A long option's value follows "=", a short option's its letter.
+    const std::size_t end = isLong ? arg.find('=') : attachedShort ? 2 : std::string::npos;
+    OptionWord word;
+    word.name = arg;
+    if (end < arg.size()) {
+        word.attached = true;
+        word.value = arg.substr(isLong ? end + 1 : end);
+        word.name.resize(end);
+    }
+    return word;
+}
 
 std::string OptionTerm(const OptionSpec& option) {
     std::string term = option.shortName.empty() ? "" : option.shortName + ", ";

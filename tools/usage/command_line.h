@@ -62,6 +62,38 @@ struct CommandLine {
     std::vector<std::string> devicePatterns;
 };
 
+// Whether the option is one of the command's own.
+bool BelongsTo(const OptionSpec& option, const std::string& command);
+
+// Whether the option is called by this name, its long or its short one.
+bool IsNamed(const OptionSpec& option, const std::string& name);
+
+// The row of a tool's table whose option (row.spec) is called by this name, or nullptr.
+template <class Row>
+const Row* FindOptionRow(const std::vector<Row>& rows, const std::string& name) {
+    for (const Row& row : rows) {
+        if (IsNamed(row.spec, name)) return &row;
+    }
+    return nullptr;
+}
+
+// The options of a tool's table as its command line shows them.
+template <class Row>
+std::vector<OptionSpec> OptionSpecs(const std::vector<Row>& rows) {
+    std::vector<OptionSpec> specs;
+    for (const Row& row : rows) specs.push_back(row.spec);
+    return specs;
+}
+
+// An option as it stands in an argument: "--name=value" or "--name"; with attachedShort also
+// "-xvalue" (the option "-x" and its value) or "-x". Any other argument is a name as a whole.
+struct OptionWord {
+    std::string name;
+    bool attached = false;
+    std::string value;
+};
+OptionWord SplitOptionWord(const std::string& arg, bool attachedShort);
+
 // "-p, --port PORT", "--json".
 std::string OptionTerm(const OptionSpec& option);
 
