@@ -70,6 +70,7 @@ export ORVA_WIN_BIN32=$windows/bin
 ORVA_WIN_BIN64=$(absolute "${ORVA_WINDOWS64_BUILD:-build/windows64}")/bin
 export ORVA_WIN_BIN64
 harness=$root/tests/wine
+# shellcheck source=tests/wine/lib.sh
 source "$harness/lib.sh"
 set +e +o pipefail # lib.sh turns these on; the soak checks what it runs itself
 set -u
@@ -91,7 +92,7 @@ trap 'exit 130' INT TERM
 measure() {
     local rss fds
     rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null)
-    fds=$(ls "/proc/$1/fd" 2>/dev/null | wc -l)
+    fds=$(find "/proc/$1/fd" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)
     [[ -n "$rss" ]] && echo "$rss $fds" || echo "- -"
 }
 

@@ -4,12 +4,14 @@
 #
 #   completion_test.sh COMPLETIONS_DIR ORVA_RFID ORVA_RFID_SIM
 set -uo pipefail
+# shellcheck source=tests/lib/checks.sh
+source "$(dirname "$0")/../lib/checks.sh"
 completions=$1 tool=$2 sim=$3
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-source "$completions/orva-rfid" || exit 1
-source "$completions/orva-rfid-sim" || exit 1
+# shellcheck source=completions/orva-rfid
+source "$completions/orva-rfid" || fail "cannot source $completions/orva-rfid"
+# shellcheck source=completions/orva-rfid-sim
+source "$completions/orva-rfid-sim" || fail "cannot source $completions/orva-rfid-sim"
 
 # complete LINE: COMPREPLY for LINE as bash splits it when Tab is pressed at its end (a line
 # ending in a space completes a new, empty word), sorted, one word a line.
@@ -40,33 +42,32 @@ complete_line() {
 expect() {
     local line=$1
     shift
-    local want got
-    want=$(printf '%s\n' "$@" | sed '/^$/d' | sort)
-    got=$(complete_line "$line")
-    [[ "$got" == "$want" ]] || fail "'$line': got [$(echo $got)], want [$(echo $want)]"
+    check "completes '$line'" "$(complete_line "$line")" "$(printf '%s\n' "$@" | sed '/^$/d' | sort)"
 }
 
-# The commands and options of --help: the first word of each command line, and each option
-# name ("-p", "--port") of the options and of the commands' own options.
+# The commands and options of --help, each list an array: the first word of each command line,
+# and each option name ("-p", "--port") of the options and of the commands' own options.
 help=$("$tool" --help)
-commands=$(awk '/^commands:/ {on = 1; next} on && /^$/ {on = 0} on && /^  [a-z]/ {print $1}' <<<"$help")
-options=$(awk '/^options:/ {on = 1; next} on && /^$/ {on = 0} on && /^ +-/ {print}' <<<"$help" |
+mapfile -t commands < <(awk '/^commands:/ {on = 1; next} on && /^$/ {on = 0} on && /^  [a-z]/ {print $1}' <<<"$help")
+mapfile -t options < <(awk '/^options:/ {on = 1; next} on && /^$/ {on = 0} on && /^ +-/ {print}' <<<"$help" |
     sed 's/^ *//; s/   .*//' | grep -oE -- '--?[A-Za-z][-A-Za-z0-9]*')
-read_options=$(grep -E '^  read ' <<<"$help" | grep -oE -- '--[a-z][-a-z]*')
-watch_options=$(grep -E '^  watch ' <<<"$help" | grep -oE -- '--[a-z][-a-z]*')
-[[ -n $commands && -n $options && -n $watch_options ]] || fail "no commands or options in --help"
+mapfile -t long_options < <(printf '%s\n' "${options[@]}" | grep -- '^--')
+mapfile -t read_options < <(grep -E '^  read ' <<<"$help" | grep -oE -- '--[a-z][-a-z]*')
+mapfile -t watch_options < <(grep -E '^  watch ' <<<"$help" | grep -oE -- '--[a-z][-a-z]*')
+[[ ${#commands[@]} -gt 0 && ${#options[@]} -gt 0 && ${#watch_options[@]} -gt 0 ]] ||
+    not_ok "no commands or options in --help"
 
-expect "orva-rfid " $commands
-expect "orva-rfid --sim --json " $commands
-expect "orva-rfid -" $options
+expect "orva-rfid " "${commands[@]}"
+expect "orva-rfid --sim --json " "${commands[@]}"
+expect "orva-rfid -" "${options[@]}"
 expect "orva-rfid re" read reset
-expect "orva-rfid read 5 --" $(grep -- '^--' <<<"$options") $read_options
-expect "orva-rfid -p 1 watch 3 --" $(grep -- '^--' <<<"$options") $watch_options
+expect "orva-rfid read 5 --" "${long_options[@]}" "${read_options[@]}"
+expect "orva-rfid -p 1 watch 3 --" "${long_options[@]}" "${watch_options[@]}"
 expect "orva-rfid --lang " de en
 expect "orva-rfid --lang=" de en
 expect "orva-rfid --lang=d" de
-expect "orva-rfid --lang de " $commands
-expect "orva-rfid --lang=de " $commands
+expect "orva-rfid --lang de " "${commands[@]}"
+expect "orva-rfid --lang=de " "${commands[@]}"
 expect "orva-rfid -t " 0 1
 expect "orva-rfid login " 0 1
 expect "orva-rfid login 0 "
@@ -92,19 +93,16 @@ expect "orva-rfid -p $root/dev/ttyS" "$root/dev/ttyS0"
 
 # orva-rfid-sim: its options and faults as its --help lists them.
 sim_help=$("$sim" --help)
-sim_options=$(awk '/^options:/ {on = 1; next} on && /^$/ {on = 0} on && /^ +-/ {print}' <<<"$sim_help" |
+mapfile -t sim_options < <(awk '/^options:/ {on = 1; next} on && /^$/ {on = 0} on && /^ +-/ {print}' <<<"$sim_help" |
     sed 's/^ *//; s/   .*//' | grep -oE -- '--?[A-Za-z][-A-Za-z0-9]*')
 # The names after "misbehave:", on the --fault line and the lines that go on with its text.
-faults=$(awk '/--fault NAME/ {on = 1; print; next} on && /^        *[^ -]/ {print; next} {on = 0}' \
+mapfile -t faults < <(awk '/--fault NAME/ {on = 1; print; next} on && /^        *[^ -]/ {print; next} {on = 0}' \
     <<<"$sim_help" | sed 's/.*misbehave://' | tr ' ' '\n' | grep -E '^[a-z]')
-[[ -n $sim_options && -n $faults ]] || fail "no options or faults in orva-rfid-sim --help"
-expect "orva-rfid-sim -" $sim_options
-expect "orva-rfid-sim --fault " $faults
-expect "orva-rfid-sim --fault=st" $(grep '^st' <<<"$faults")
+mapfile -t st_faults < <(printf '%s\n' "${faults[@]}" | grep '^st')
+[[ ${#sim_options[@]} -gt 0 && ${#faults[@]} -gt 0 ]] || not_ok "no options or faults in orva-rfid-sim --help"
+expect "orva-rfid-sim -" "${sim_options[@]}"
+expect "orva-rfid-sim --fault " "${faults[@]}"
+expect "orva-rfid-sim --fault=st" "${st_faults[@]}"
 expect "orva-rfid-sim --tag-type " 0 1
 
-if ((failures > 0)); then
-    echo "completion: $failures failures"
-    exit 1
-fi
-echo "completion done"
+finish completion "completion done"

@@ -5,15 +5,9 @@
 #
 #   deb_test.sh BUILD_DIR CPACK VERSION
 set -euo pipefail
+# shellcheck source=tests/lib/checks.sh
+source "$(dirname "$0")/../lib/checks.sh"
 build=$1 cpack=$2 version=$3
-skip() {
-    echo "skipped: $*"
-    exit 77
-}
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
 for program in dpkg-deb dpkg-shlibdeps man; do
     command -v "$program" >/dev/null || skip "$program is missing (packages dpkg-dev, man-db)"
 done
@@ -55,7 +49,8 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 grep -q dialout "$root/usr/share/doc/orva-rfid/README.Debian" || fail "README.Debian says nothing of dialout"
 got=$("$root/usr/bin/orva-rfid" --sim version)
-[[ $got =~ ^manufacturer:\ .*$'\n'product:\ .*$'\n'version:\ .*$'\n'serial:\ .*$ ]] ||
+nl=$'\n'
+[[ $got =~ ^manufacturer:\ .*${nl}product:\ .*${nl}version:\ .*${nl}serial:\ .*$ ]] ||
     fail "orva-rfid --sim version: '$got'"
 got=$("$root/usr/bin/orva-rfid" --version)
 [[ $got == "orva-rfid $version" ]] || fail "orva-rfid --version: '$got'"

@@ -5,6 +5,8 @@
 #
 #   install_test.sh BUILD_DIR SOURCE_DIR CMAKE CXX_COMPILER VERSION
 set -euo pipefail
+# shellcheck source=tests/lib/checks.sh
+source "$(dirname "$0")/../lib/checks.sh"
 build=$1 source=$2 cmake=$3 cxx=$4 version=$5
 work=$(mktemp -d)
 sim_pid=
@@ -13,10 +15,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
 
 prefix=$work/prefix
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" || {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Fixture clean-up of the wine tests: ends the simulator and this prefix's wineserver.
+# shellcheck source=tests/wine/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 stop_sim
@@ -7,5 +8,5 @@ stop_sim
 wineserver -k 2>/dev/null || true
 [[ "${1:-}" == --keep-owner ]] || rm -f "$RUN_OWNER"
 # What a run may have left is gone either way; without either Windows build there was no run.
-require_any_ocx
+require_any_build
 echo "wine clean-up done"

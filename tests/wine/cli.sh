@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # orva-rfid.exe under wine against the simulator on COM1: every command that needs no person at
 # the reader, with its exit status, its output, and the usage errors of Windows.
+# shellcheck source=tests/wine/lib.sh
 source "$(dirname "$0")/lib.sh"
 
 require_win_program orva-rfid.exe
 require_sim
-printf 'tag on\nfault none\n' >"$SIM_IN"
+reset_sim
 
 OUT="$ORVA_WINE_RUN/cli.out"
 ERR="$ORVA_WINE_RUN/cli.err"
@@ -13,11 +14,11 @@ IN="$ORVA_WINE_RUN/cli.in"
 : >"$IN"
 
 # Runs orva-rfid.exe with ARGS, standard input from $IN; output goes to files, never a pipe
-# (see run.sh), and loses its CRs.
+# (see run_wine, lib.sh), and loses its CRs.
 tool() {
     local rc=0
     echo "--- $(date +%T) orva-rfid.exe $*" >>"$WINE_LOG"
-    wine "$ORVA_WIN_BIN/orva-rfid.exe" "$@" <"$IN" >"$OUT.raw" 2>"$ERR.raw" || rc=$?
+    wine "$WIN_BIN/orva-rfid.exe" "$@" <"$IN" >"$OUT.raw" 2>"$ERR.raw" || rc=$?
     tr -d '\r' <"$OUT.raw" >"$OUT"
     tr -d '\r' <"$ERR.raw" >"$ERR"
     return $rc

@@ -1,4 +1,8 @@
-# Shared settings and helpers of the wine harness; sourced by every script here.
+# shellcheck shell=bash
+# shellcheck disable=SC2034  # settings for the scripts that source this file
+# The wine harness: its settings, the run's files and the helpers of every script under
+# tests/wine (the installer tests' own library sources this one). It brings the checks and
+# verdicts (../lib/checks.sh) and the settings of each width (../lib/widths.sh).
 #
 # The test registration (CMakeLists.txt) passes:
 #   ORVA_WINE_RUN   state directory of the run (COM1 link, simulator files, wine logs)
@@ -13,8 +17,15 @@
 #                   control, side by side
 set -euo pipefail
 
+WINE_TESTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/lib/checks.sh
+source "$WINE_TESTS/../lib/checks.sh"
+# shellcheck source=tests/lib/widths.sh
+source "$WINE_TESTS/../lib/widths.sh"
+# Windows compares paths, registry keys and file names ignoring case; the checks here do too.
+CHECK_IGNORES_CASE=yes
+
 : "${ORVA_WINE_RUN:?}" "${ORVA_WIN_BIN32:?}" "${ORVA_WIN_BIN64:?}" "${ORVA_SIM:?}" "${WINEPREFIX:?}"
-: "${ORVA_WINE64:=/usr/lib/wine/wine64}"
 export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all
 # No X server: the null graphics driver (set in the prefix) draws into memory only.
 unset DISPLAY WAYLAND_DISPLAY
@@ -26,29 +37,9 @@ export LC_ALL=C.UTF-8
 # debugger (winedbg) until the test's time is up.
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winedbg.exe="
 
-# Per width: its build, its wine loader (Debian's `wine` launcher prefers the 32-bit one), its
-# script host and regsvr32 (the 64-bit ones in system32, the 32-bit ones in syswow64) and its view
-# of the registry.
-WINE32=$(type -P wine || echo wine)
-WINE64="$ORVA_WINE64"
-OCX32="$ORVA_WIN_BIN32/ORVA_RFID.OCX"
-OCX64="$ORVA_WIN_BIN64/ORVA_RFID.OCX"
-REGSVR32_32='C:\windows\syswow64\regsvr32.exe'
-REGSVR32_64='C:\windows\system32\regsvr32.exe'
-CSCRIPT_32='C:\windows\syswow64\cscript.exe'
-CSCRIPT_64='C:\windows\system32\cscript.exe'
-
-ORVA_WIDTH="${ORVA_WIDTH:-32}"
-case "$ORVA_WIDTH" in
-    32) ORVA_WIN_BIN="$ORVA_WIN_BIN32" WINE_LOADER="$WINE32" REGSVR32="$REGSVR32_32"
-        CSCRIPT="$CSCRIPT_32" ;;
-    64) ORVA_WIN_BIN="$ORVA_WIN_BIN64" WINE_LOADER="$WINE64" REGSVR32="$REGSVR32_64"
-        CSCRIPT="$CSCRIPT_64" ;;
-    *) echo "FAIL: ORVA_WIDTH is '$ORVA_WIDTH', not 32 or 64" >&2; exit 1 ;;
-esac
-OCX="$ORVA_WIN_BIN/ORVA_RFID.OCX"
-# Every `wine` of a test runs the loader of its width, so that `wine cscript`, `wine regsvr32`
-# and `wine reg` are the test's own width's programs and see its view of the registry.
+# Every `wine` of a test runs the loader of its width (../lib/widths.sh), so that `wine cscript`,
+# `wine regsvr32` and `wine reg` are the test's own width's programs and see its view of the
+# registry.
 wine() { "$WINE_LOADER" "$@"; }
 
 COM1_LINK="$ORVA_WINE_RUN/com1"       # symlink kept by the simulator, target of COM1
@@ -65,18 +56,6 @@ RUN_OWNER="$ORVA_WINE_RUN/owner"      # the process (ctest) whose run this is
 SIM_VERSION_LINE="VA BC0102 234"
 
 mkdir -p "$ORVA_WINE_RUN"
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# ctest's SKIP_RETURN_CODE of the wine tests (CMakeLists.txt): the test reports skipped.
-SKIP_CODE=77
-skip() {
-    echo "SKIPPED: $*"
-    exit "$SKIP_CODE"
-}
 
 # Sixteen hex digits of page data that this run alone writes, so that a write that never reaches
 # the tag cannot pass.
@@ -96,33 +75,16 @@ winpath() {
 test_script() {  # SCRIPT
     local script
     script="$ORVA_WINE_RUN/$(basename "$1")"
-    cat "$(dirname "${BASH_SOURCE[0]}")/scripts/checks.vbs" "$1" >"$script"
+    cat "$WINE_TESTS/scripts/checks.vbs" "$1" >"$script"
     winpath "$script"
 }
 
-# The OCX marks the Windows build: without it every wine test is skipped, not failed.
-require_ocx() {
-    if [[ "$ORVA_WIDTH" == 64 ]]; then
-        [[ -f "$OCX" ]] || skip "no 64-bit Windows build at $ORVA_WIN_BIN (ORVA_RFID.OCX missing) -" \
-            "build it (cmake --preset windows64 && cmake --build --preset windows64) or point" \
-            "ORVA_WINDOWS64_BIN at its bin directory"
-    else
-        [[ -f "$OCX" ]] || skip "no Windows build at $ORVA_WIN_BIN (ORVA_RFID.OCX missing) - build it" \
-            "(cmake --preset windows && cmake --build --preset windows) or point ORVA_WINDOWS_BIN at its bin directory"
-    fi
-}
-
 # The fixture needs either build; without both every wine test is skipped.
-require_any_ocx() {
-    [[ -f "$OCX32" || -f "$OCX64" ]] || skip "no Windows build at $ORVA_WIN_BIN32 or $ORVA_WIN_BIN64" \
-        "(ORVA_RFID.OCX missing) - build it (cmake --preset windows && cmake --build --preset windows," \
-        "and the preset windows64) or point ORVA_WINDOWS_BIN and ORVA_WINDOWS64_BIN at their bin directories"
-}
-
-# A program of the Windows build: skipped without the build, failed when the build lacks it.
-require_win_program() {
-    require_ocx
-    [[ -f "$ORVA_WIN_BIN/$1" ]] || fail "$1 not found in $ORVA_WIN_BIN - build the windows preset first"
+require_any_build() {
+    [[ -f "${OCX_OF[32]}" || -f "${OCX_OF[64]}" ]] ||
+        skip "no Windows build at $ORVA_WIN_BIN32 or $ORVA_WIN_BIN64 (ORVA_RFID.OCX missing) - build it" \
+            "(cmake --preset windows && cmake --build --preset windows, and the preset windows64) or point" \
+            "ORVA_WINDOWS_BIN and ORVA_WINDOWS64_BIN at their bin directories"
 }
 
 sim_running() {
@@ -134,41 +96,152 @@ require_sim() {
     [[ -L "$COM1_LINK" ]] || fail "the simulator keeps no link at $COM1_LINK"
 }
 
-# The control's identities (CLSIDs, LIBID), from their one source: known NAME prints {GUID}.
-GUIDS_H="$(dirname "${BASH_SOURCE[0]}")/../../control/win32/ORVA_RFID_guids.h"
+# The control's ProgID, and its identities (CLSIDs, LIBID) from their one source: known NAME
+# prints {GUID}.
+PROGID="ORVARFID.ORVARFIDCtrl.1"
+GUIDS_H="$WINE_TESTS/../../control/win32/ORVA_RFID_guids.h"
 known() { sed -n "s/^#define $1 \\([0-9A-Fa-f-]*\\).*/{\\1}/p" "$GUIDS_H"; }
 
-# The checks of a test script: each prints an "ok:" or a "FAIL:" line and counts its failures;
-# the script's last line is `finish NAME`.
-failures=0
-check() {  # WHAT ACTUAL EXPECTED: equal, ignoring case as Windows does for paths and keys
-    if [[ "${2,,}" == "${3,,}" ]]; then
-        echo "ok: $1"
-    else
-        echo "FAIL: $1: got '$2', expected '$3'"
-        failures=$((failures + 1))
+# ---- running Windows programs ----
+
+# Runs a wine command line (its loader first) to the file OUT, never a pipe: processes that wine
+# starts on the way (services, the desktop) outlive the program and would keep a pipe open. OUT
+# loses its CRs when the command ends; standard input is empty; the command's messages go to the
+# run's log, headed by "--- TIME COMMAND". Returns the command's exit code.
+run_wine() {  # OUT COMMAND...
+    local out="$1" rc=0
+    shift
+    echo "--- $(date +%T) $*" >>"$WINE_LOG"
+    "$@" </dev/null >"$out" 2>>"$WINE_LOG" || rc=$?
+    sed -i 's/\r//g' "$out"
+    return "$rc"
+}
+
+# Runs a test program or script as run_wine does and judges it: it passes when it exits 0 and its
+# last line of output is MARKER. A script that stops on an uncaught error exits 0 without output,
+# and the missing marker catches that. Sets run_rc to the exit code; when the program does not
+# pass, returns 1 with the reason in run_problem ("exited with N", "ended without its final line").
+run_marked() {  # OUT MARKER COMMAND...
+    local out="$1" marker="$2" last
+    shift 2
+    run_rc=0 run_problem=""
+    run_wine "$out" "$@" || run_rc=$?
+    last=$(sed '/^$/d' "$out" | tail -n 1)
+    if [[ $run_rc -ne 0 ]]; then
+        run_problem="exited with $run_rc"
+    elif [[ "$last" != "$marker" ]]; then
+        run_problem="ended without its final line '$marker' (wine's messages: $WINE_LOG)"
     fi
+    [[ -z "$run_problem" ]]
 }
 
-finish() {  # NAME: the verdict, as the last line of a test script
-    echo "$1: $failures failed"
-    [[ $failures -eq 0 ]]
+# The regsvr32 of WIDTH on that width's control, silently: regsvr32 WIDTH registers it,
+# regsvr32 WIDTH /u unregisters it. Returns regsvr32's exit code.
+regsvr32() {  # WIDTH [/u]
+    local command=("${WINE_LOADER_OF[$1]}" "${REGSVR32_OF[$1]}" /s ${2:+"$2"} "$(winpath "${OCX_OF[$1]}")")
+    echo "--- $(date +%T) ${command[*]}" >>"$WINE_LOG"
+    "${command[@]}" </dev/null >>"$WINE_LOG" 2>&1
 }
 
-# Makes the prefix afresh, of the architecture WINEARCH, with the wineboot of LOADER, and selects
+# ---- the registry ----
+
+# The registry as the programs of WIDTH see it: reg query KEY [ARGS...] by the reg of that width,
+# in its view (/reg:WIDTH) unless ARGS name the other one. Prints the answer without CRs; returns
+# 1 when the key (or the value that ARGS ask for) is absent. Any other failure is wine's: the
+# question goes again, and after three the test fails. (The 64-bit reg's /reg:32 misses the keys
+# that both views share, such as HKCR\<ProgID>: a 32-bit program sees them as the 32-bit reg does.)
+reg_query() {  # WIDTH KEY [ARGS...]
+    local width="$1" key="$2" out="$ORVA_WINE_RUN/reg.out" view="/reg:$1" rc attempt
+    shift 2
+    [[ " $* " != *" /reg:"* ]] || view=""
+    for attempt in 1 2 3; do
+        rc=0
+        echo "--- $(date +%T) ${WINE_LOADER_OF[$width]} reg query $key $* $view" >>"$WINE_LOG"
+        "${WINE_LOADER_OF[$width]}" reg query "$key" "$@" ${view:+"$view"} </dev/null \
+            >"$out.raw" 2>"$out.err" || rc=$?
+        cat "$out.err" >>"$WINE_LOG"
+        if [[ $rc -eq 0 ]]; then
+            tr -d '\r' <"$out.raw"
+            return 0
+        fi
+        grep -q "Unable to find" "$out.raw" "$out.err" && return 1
+        echo "reg query $key $* $view failed with $rc (attempt $attempt): $(cat "$out.raw" "$out.err")" >&2
+        sleep 1
+    done
+    fail "reg query $key $* $view fails"
+}
+
+# The value NAME ("(Default)" or a named one) of KEY within TREE, an answer of reg query (with
+# /s, a tree of keys); KEY in full (HKEY_CLASSES_ROOT\...) or short (HKCR\..., HKLM\...). Returns
+# 1 when it is absent.
+value_in() {  # TREE KEY NAME
+    # Through the environment: awk -v would read the backslashes as escapes.
+    KEY="$2" NAME="$3" awk '
+        BEGIN {
+            key = toupper(ENVIRON["KEY"]); name = ENVIRON["NAME"]
+            sub(/^HKCR\\/, "HKEY_CLASSES_ROOT\\", key); sub(/^HKLM\\/, "HKEY_LOCAL_MACHINE\\", key)
+            sub(/^HKCU\\/, "HKEY_CURRENT_USER\\", key)
+        }
+        /^HKEY_/ { inkey = (toupper($0) == key); next }
+        inkey && index($0, "    " name "    ") == 1 {
+            rest = substr($0, length(name) + 9)
+            sub(/^REG_[A-Z_]+    /, "", rest); sub(/^REG_[A-Z_]+$/, "", rest)
+            print rest; found = 1; exit
+        }
+        END { if (!found) exit 1 }' <<<"$1"
+}
+
+# The value NAME of KEY ("(Default)" for the default one) as the programs of WIDTH see it; ARGS
+# may name the other view (/reg:N). Returns 1 when it is absent.
+reg_value() {  # WIDTH KEY NAME [ARGS...]
+    local width="$1" key="$2" name="$3" answer
+    shift 3
+    if [[ "$name" == "(Default)" ]]; then
+        answer=$(reg_query "$width" "$key" /ve "$@") || return 1
+    else
+        answer=$(reg_query "$width" "$key" /v "$name" "$@") || return 1
+    fi
+    value_in "$answer" "$key" "$name"
+}
+
+# The registry views of the prefix that a snapshot covers: both in a 64-bit prefix (a 32-bit
+# one has one view).
+VIEWS="64 32"
+
+# What registration and installation can leave behind, one line each: in each view of WIDTHS
+# (VIEWS by default), the keys that registration and the uninstall entry add to and their direct
+# subkeys ("WIDTH: KEY"; "WIDTH: no KEY" for one that is not there), then every file and folder
+# under the Program Files folders.
+snapshot() {  # [WIDTHS]
+    local width key
+    for width in ${1:-$VIEWS}; do
+        for key in 'HKCR' 'HKCR\CLSID' 'HKCR\TypeLib' 'HKCR\Interface' \
+            'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'; do
+            # A key that does not exist is a line too; an empty one prints nothing.
+            { reg_query "$width" "$key" || echo "no $key"; } |
+                { grep -i '^HKEY_\|^no ' || true; } | sed "s/^/$width: /"
+        done
+    done
+    (cd "$WINEPREFIX/drive_c" && find 'Program Files'* | sort)
+}
+
+# ---- the prefix and the simulator ----
+
+# Makes the prefix afresh, of the architecture WINEARCH, with the wineboot of WIDTH, and selects
 # the null graphics driver for its sessions.
-make_prefix() {  # LOADER
+make_prefix() {  # WIDTH
+    local loader="${WINE_LOADER_OF[$1]}"
     rm -rf "$WINEPREFIX"
-    "$1" wineboot -i </dev/null >>"$WINE_LOG" 2>&1 || fail "wineboot -i failed (see $WINE_LOG)"
-    "$1" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f \
+    "$loader" wineboot -i </dev/null >>"$WINE_LOG" 2>&1 || fail "wineboot -i failed (see $WINE_LOG)"
+    "$loader" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f \
         </dev/null >>"$WINE_LOG" 2>&1 || fail "could not select the null graphics driver"
 }
 
-# Points COM ports at fixed link paths through the registry, with the reg of LOADER. Wine's
+# Points COM ports at fixed link paths through the registry, with the reg of WIDTH. Wine's
 # mount manager reads them when a session starts, so they are written while no session runs,
 # and the wineserver has saved them when this returns.
-point_ports() {  # LOADER PORT LINK [PORT LINK...]
-    local loader="$1"
+point_ports() {  # WIDTH PORT LINK [PORT LINK...]
+    local loader="${WINE_LOADER_OF[$1]}"
     shift
     while [[ $# -ge 2 ]]; do
         "$loader" reg add 'HKLM\Software\Wine\Ports' /v "$1" /t REG_SZ /d "$2" /f \
@@ -200,6 +273,12 @@ start_sim() {
     echo $! >"$SIM_PID"
     wait_for_link "$COM1_LINK" "$(cat "$SIM_PID")" "$SIM_OUT"
     echo "simulator: $(head -n 1 "$SIM_OUT")"
+}
+
+# Every program meets the same reader: the tag in the field, no fault (a script that stopped
+# half-way may have left either). The simulator holds the fifo open, so this never blocks.
+reset_sim() {
+    printf 'tag on\nfault none\n' >"$SIM_IN"
 }
 
 # Ends the run's simulator, when it runs, and removes its fifo.

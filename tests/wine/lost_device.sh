@@ -2,8 +2,9 @@
 # A reader whose device vanishes in the middle of a reply (the simulator's hangup fault): the
 # control sees the device lost at once, as on Linux, both with a time limit and without one.
 # Each case gets a simulator of its own on COM2, so that the run's simulator on COM1 stays.
+# shellcheck source=tests/wine/lib.sh
 source "$(dirname "$0")/lib.sh"
-require_ocx
+require_build
 require_sim
 
 script=$(test_script "$(dirname "$0")/scripts/lost_device.vbs")
@@ -35,17 +36,12 @@ start_hangup_sim() {
 # The time limits of ReadPageWait: 20 s, and none at all.
 for limit in 20 0; do
     start_hangup_sim
-    rc=0
-    echo "--- $(date +%T) ($ORVA_WIDTH-bit) lost_device.vbs /timeout:$limit" >>"$WINE_LOG"
-    timeout -k 5 "$call_limit" "$WINE_LOADER" "$CSCRIPT" //nologo "$script" /port:2 \
-        "/timeout:$limit" </dev/null >"$out" 2>>"$WINE_LOG" || rc=$?
-    tr -d '\r' <"$out"
-    [[ $rc -ne 124 && $rc -ne 137 ]] ||
+    run_marked "$out" "lost device done" timeout -k 5 "$call_limit" "$WINE_LOADER" "$CSCRIPT" \
+        //nologo "$script" /port:2 "/timeout:$limit" || true
+    cat "$out"
+    [[ $run_rc -ne 124 && $run_rc -ne 137 ]] ||
         fail "ReadPageWait(2, 5, s, $limit) on a vanished device did not return within $call_limit s"
-    [[ $rc -eq 0 ]] || fail "lost_device.vbs /timeout:$limit exited with $rc"
-    last=$(tr -d '\r' <"$out" | sed '/^$/d' | tail -n 1)
-    [[ "$last" == "lost device done" ]] ||
-        fail "lost_device.vbs ended without its final line (wine's messages: $WINE_LOG)"
+    [[ -z "$run_problem" ]] || fail "lost_device.vbs /timeout:$limit $run_problem"
     grep -q "hangup: device closed" "$sim_log" ||
         fail "the simulator on COM2 never hung up (its log: $(cat "$sim_log"))"
     stop_hangup_sim

@@ -3,9 +3,11 @@
 # persistent wineserver for the whole run, the reader simulator behind COM1, and both controls
 # registered side by side: the 32-bit one by the 32-bit regsvr32, the 64-bit one by the 64-bit
 # regsvr32 (each build that is there).
+# shellcheck source=tests/wine/lib.sh
 source "$(dirname "$0")/lib.sh"
-require_any_ocx
-[[ -x "$WINE64" ]] || fail "no 64-bit wine loader at $WINE64: the test prefix is a 64-bit one (install wine64)"
+require_any_build
+[[ -x "${WINE_LOADER_OF[64]}" ]] ||
+    fail "no 64-bit wine loader at ${WINE_LOADER_OF[64]}: the test prefix is a 64-bit one (install wine64)"
 
 # One run at a time per build tree, also across ctest invocations: the run's ctest is recorded
 # as the owner; a new run waits while an owner is alive and takes over from a dead one.
@@ -39,8 +41,9 @@ ports_value_set() {
 # of a missing file stays in it.
 stamp="$WINEPREFIX/.orva-prefix-ready"
 widths=""
-[[ -f "$OCX32" ]] && widths+=" 32"
-[[ -f "$OCX64" ]] && widths+=" 64"
+for width in 32 64; do
+    [[ ! -f "${OCX_OF[$width]}" ]] || widths+=" $width"
+done
 fresh_prefix_needed() {
     [[ ! -f "$stamp" || "$(cat "$stamp")" != "controls:$widths" ]] ||
         ! grep -qx '#arch=win64' "$WINEPREFIX/system.reg" 2>/dev/null
@@ -49,9 +52,9 @@ fresh_prefix_needed() {
 if fresh_prefix_needed || ! ports_value_set; then
     if fresh_prefix_needed; then
         echo "creating the wine prefix $WINEPREFIX"
-        make_prefix "$WINE_LOADER"
+        make_prefix "$ORVA_WIDTH"
     fi
-    point_ports "$WINE_LOADER" COM1 "$COM1_LINK" COM2 "$COM2_LINK"
+    point_ports "$ORVA_WIDTH" COM1 "$COM1_LINK" COM2 "$COM2_LINK"
     ports_value_set || fail "COM1 and COM2 are not registered in $WINEPREFIX/system.reg"
     echo "controls:$widths" >"$stamp"
 fi
@@ -66,14 +69,8 @@ com1=$(readlink "$WINEPREFIX/dosdevices/com1" || true)
 [[ "$com1" == "$COM1_LINK" ]] || fail "dosdevices/com1 points at '$com1', not at $COM1_LINK"
 
 # Each control with the regsvr32 of its own width, into its own view of the registry.
-if [[ -f "$OCX32" ]]; then
-    "$WINE32" "$REGSVR32_32" /s "$(winpath "$OCX32")" </dev/null >>"$WINE_LOG" 2>&1 ||
-        fail "32-bit regsvr32 /s ORVA_RFID.OCX failed with $? (see $WINE_LOG)"
-    echo "registered $OCX32 (32-bit)"
-fi
-if [[ -f "$OCX64" ]]; then
-    "$WINE64" "$REGSVR32_64" /s "$(winpath "$OCX64")" </dev/null >>"$WINE_LOG" 2>&1 ||
-        fail "64-bit regsvr32 /s ORVA_RFID.OCX failed with $? (see $WINE_LOG)"
-    echo "registered $OCX64 (64-bit)"
-fi
+for width in $widths; do
+    regsvr32 "$width" || fail "${WIDTH_NAME_OF[$width]} regsvr32 /s ORVA_RFID.OCX failed with $? (see $WINE_LOG)"
+    echo "registered ${OCX_OF[$width]} (${WIDTH_NAME_OF[$width]})"
+done
 echo "wine set-up ready in $ORVA_WINE_RUN"

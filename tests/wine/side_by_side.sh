@@ -3,32 +3,21 @@
 # 32-bit and 64-bit views each name their own control's file, a 64-bit and a 32-bit script read
 # the same simulated reader one after the other (what one writes the other reads), and each width
 # works on while the other is unregistered - and cannot create the other width's control.
+# shellcheck source=tests/wine/lib.sh
 source "$(dirname "$0")/lib.sh"
-[[ -f "$OCX32" && -f "$OCX64" ]] ||
-    skip "needs both Windows builds: $OCX32 and $OCX64 (the presets windows and windows64)"
+require_build 32
+require_build 64
 require_sim
-printf 'tag on\nfault none\n' >"$SIM_IN"
+reset_sim
 
 script=$(test_script "$(dirname "$0")/scripts/side_by_side.vbs")
 control="HKCR\\CLSID\\$(known ORVA_RFID_CLSID_CONTROL)"
 page_class="HKCR\\CLSID\\$(known ORVA_RFID_CLSID_PROPPAGE)"
-[[ "$control" != 'HKCR\CLSID\' ]] || fail "no control CLSID in $GUIDS_H"
-
-loader_of() { [[ "$1" == 64 ]] && echo "$WINE64" || echo "$WINE32"; }
-ocx_of() { [[ "$1" == 64 ]] && echo "$OCX64" || echo "$OCX32"; }
-regsvr32_of() { [[ "$1" == 64 ]] && echo "$REGSVR32_64" || echo "$REGSVR32_32"; }
-cscript_of() { [[ "$1" == 64 ]] && echo "$CSCRIPT_64" || echo "$CSCRIPT_32"; }
+[[ "$control" != "HKCR\\CLSID\\" ]] || fail "no control CLSID in $GUIDS_H"
 
 # The in-process server of KEY in VIEW (32 or 64), as the reg of WIDTH reads it.
 server() {  # WIDTH KEY VIEW
-    "$(loader_of "$1")" reg query "$2\\InprocServer32" /ve "/reg:$3" </dev/null 2>>"$WINE_LOG" |
-        tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p'
-}
-
-regsvr32() {  # WIDTH [/u]: that width's regsvr32 on that width's control
-    echo "--- $(date +%T) $1-bit regsvr32 ${2:-}" >>"$WINE_LOG"
-    "$(loader_of "$1")" "$(regsvr32_of "$1")" /s ${2:+"$2"} "$(winpath "$(ocx_of "$1")")" \
-        </dev/null >>"$WINE_LOG" 2>&1
+    reg_value "$1" "$2\\InprocServer32" '(Default)' "/reg:$3" || true
 }
 
 # Both controls registered again when this stops half-way: the tests after this one need them.
@@ -37,24 +26,20 @@ trap '[[ $restored == yes ]] || { regsvr32 32 || true; regsvr32 64 || true; }' E
 
 # Runs the step script through the cscript of WIDTH; prints its output without the marker.
 step() {  # WIDTH ARGS...
-    local width="$1" out="$ORVA_WINE_RUN/side_by_side.$1.out" rc=0
+    local width="$1" out="$ORVA_WINE_RUN/side_by_side.$1.out"
     shift
-    echo "--- $(date +%T) $width-bit side_by_side.vbs $*" >>"$WINE_LOG"
-    "$(loader_of "$width")" "$(cscript_of "$width")" //nologo "$script" "$@" \
-        </dev/null >"$out" 2>>"$WINE_LOG" || rc=$?
-    tr -d '\r' <"$out" | sed '/^$/d' >"$out.txt"
-    sed 's/^/    /' "$out.txt" >&2
-    [[ $rc -eq 0 && "$(tail -n 1 "$out.txt")" == "side by side done" ]] ||
-        echo "step failed: exit $rc"
-    sed '$d' "$out.txt"
+    run_marked "$out" "side by side done" "${WINE_LOADER_OF[$width]}" "${CSCRIPT_OF[$width]}" \
+        //nologo "$script" "$@" || echo "step failed: $run_problem"
+    sed '/^$/d' "$out" | sed 's/^/    /' >&2
+    sed '/^$/d' "$out" | sed '$d'
 }
 
-host() { [[ "$1" == 64 ]] && echo "script host: AMD64" || echo "script host: x86"; }
+host() { echo "script host: ${ARCH_OF[$1]}"; }
 
 # ---- each view names its own control's file, whichever width's reg reads it ----
 for reader in 32 64; do
     for view in 32 64; do
-        file=$(winpath "$(ocx_of "$view")")
+        file=$(winpath "${OCX_OF[$view]}")
         check "$reader-bit reg, /reg:$view: the control's InprocServer32" \
             "$(server "$reader" "$control" "$view")" "$file"
         check "$reader-bit reg, /reg:$view: the property page's InprocServer32" \

@@ -6,48 +6,47 @@
 # code. The command-line tool uses the control's logic only; the packaging of
 # the control stays in ORVA_RFID.OCX.
 set -uo pipefail
-bin=${ORVA_WIN_BIN:?}
-exe=$bin/orva-rfid.exe
+# shellcheck source=tests/wine/image_checks.sh
 source "$(dirname "$0")/image_checks.sh"
 # Without the Windows build the test is skipped, without the tool in it it fails.
-require_windows_build
-[ -f "$exe" ] || { echo "FAIL orva-rfid.exe not found at $exe - the Windows build is incomplete"; exit 1; }
+require_win_program orva-rfid.exe
+exe=$WIN_BIN/orva-rfid.exe
 read_image "$exe"
-symbols=$("$nm" -C "$exe" 2>/dev/null) || { echo "FAIL nm failed"; exit 1; }
-check "executable flag" "yes" "$(has_flag 0x0002)"
-check "not a DLL (DLL flag clear)" "no" "$(has_flag 0x2000)"
+symbols=$("$nm" -C "$exe" 2>/dev/null) || fail "nm failed"
+check "executable flag" "$(has_flag 0x0002)" yes
+check "not a DLL (DLL flag clear)" "$(has_flag 0x2000)" no
 
 # Export names, from the name pointer table (absent when the program exports nothing).
 exports=$(export_names | cut -d ' ' -f 2-)
-check "exports nothing named Dll*" "" "$(grep '^Dll' <<<"$exports" | tr '\n' ' ')"
+check "exports nothing named Dll*" "$(grep '^Dll' <<<"$exports" | tr '\n' ' ')" ""
 
 # Imports as DLL!function, from the import tables only.
 imports=$(awk '/^The Import Tables/ {in_imports = 1; next}
                /^(The |There |PE File )/ {in_imports = 0}
                /DLL Name:/ {dll = toupper($3); next}
                in_imports && /^\t[0-9a-f]+\t +[0-9]+ +[A-Za-z_]/ {print dll "!" $3}' <<<"$dump")
-[ -n "$imports" ] || { echo "FAIL no imports found in the objdump output"; failures=$((failures + 1)); }
+[[ -n "$imports" ]] || not_ok "no imports found in the objdump output"
 # what | extended regular expression of the function names that must not be imported
 while IFS='|' read -r what names; do
-  check "imports no $what" "" "$(grep -E "!($names)\$" <<<"$imports" | tr '\n' ' ')"
-done <<'EOF'
+    check "imports no $what" "$(grep -E "!($names)\$" <<<"$imports" | tr '\n' ' ')" ""
+done <<'EOF_IMPORTS'
 type library registration (RegisterTypeLib*, UnRegisterTypeLib*)|(Un)?RegisterTypeLib(ForUser)?
 class object registration (CoRegisterClassObject, CoRevokeClassObject)|CoRegisterClassObject|CoRevokeClassObject
 self-registration entry points (DllRegisterServer, DllUnregisterServer)|DllRegisterServer|DllUnregisterServer
 registry writes (RegCreateKey*, RegSetValue*, RegSetKeyValue*, RegDeleteKey*, RegDeleteValue*, RegDeleteTree*)|Reg(CreateKey|SetValue|SetKeyValue|DeleteKey|DeleteValue|DeleteTree)[A-Za-z]*
 dialog functions (DialogBox*, CreateDialog*)|(DialogBox|CreateDialog)[A-Za-z]*
-EOF
+EOF_IMPORTS
 
 # Symbol names, demangled; a name counts when it stands alone or as a scope (CDialog::DoModal),
 # also behind the leading underscores of C symbols (_DllMain@12).
-if [ -z "$symbols" ]; then
-  echo "note the symbol table is stripped: the class factory, registration and module code cannot be looked for by name"
+if [[ -z "$symbols" ]]; then
+    echo "note the symbol table is stripped: the class factory, registration and module code cannot be looked for by name"
 else
-  for name in COleObjectFactory ModuleGetClassObject RegisterControlClass UnregisterComClass CDialog DllMain; do
-    found=$(sed 's/^[0-9a-fA-F ]\{8,16\} . //' <<<"$symbols" |
-            grep -E "(^|[^A-Za-z0-9_])_*$name([^A-Za-z0-9_]|\$)" | head -n 3 | tr '\n' ';')
-    check "symbol table holds no $name" "" "$found"
-  done
+    # shellcheck disable=SC2001  # one regular expression on every line of the table
+    names=$(sed 's/^[0-9a-fA-F ]\{8,16\} . //' <<<"$symbols")
+    for name in COleObjectFactory ModuleGetClassObject RegisterControlClass UnregisterComClass CDialog DllMain; do
+        found=$(grep -E "(^|[^A-Za-z0-9_])_*$name([^A-Za-z0-9_]|\$)" <<<"$names" | head -n 3 | tr '\n' ';')
+        check "symbol table holds no $name" "$found" ""
+    done
 fi
-echo "tool image check done"
-[ "$failures" -eq 0 ]
+finish "tool image check" "tool image check done"

@@ -25,9 +25,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 winpath() { local p="$1"; printf 'Z:%s' "${p//\//\\}"; }
-export OCX_WIN=$(winpath "$win_bin/ORVA_RFID.OCX") SHOT="$win_bin/orva-container-shot.exe"
-export OUT_WIN=$(winpath "$work")
+OCX_WIN=$(winpath "$win_bin/ORVA_RFID.OCX") SHOT="$win_bin/orva-container-shot.exe"
+OUT_WIN=$(winpath "$work")
+export OCX_WIN SHOT OUT_WIN
 
+# shellcheck disable=SC2016  # the inner script expands its variables itself, from the environment
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     set -e
     [[ -f "$WINEPREFIX/system.reg" ]] || wineboot -i >/dev/null 2>&1

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Fixture clean-up of the installer tests: ends their simulator and their prefix's wineserver.
+# shellcheck source=tests/wine/installer/lib.sh
 source "$(dirname "$0")/lib.sh"
 stop_sim
 # -k ends only the wineserver of this prefix and the wine processes of its session.

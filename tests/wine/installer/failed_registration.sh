@@ -5,6 +5,7 @@
 # here, from the installer's own script, with a broken control in one place: a file that is
 # no module (regsvr32 fails), or a module of the other width (the regsvr32 of that width
 # registers it, in the wrong view).
+# shellcheck source=tests/wine/installer/lib.sh
 source "$(dirname "$0")/lib.sh"
 require_installer_builds
 require_sim
@@ -35,8 +36,8 @@ while IFS='|' read -r name ocx32 ocx64 earlier; do
     # A case that left something would spoil the next ones.
     [[ $failures -eq 0 ]] || break
 done <<CASES
-64-bit control of the other width|$OCX32|$OCX32|no
-32-bit control that is no module|$not_a_module|$OCX64|no
-64-bit control that is no module over an earlier installation|$OCX32|$not_a_module|yes
+64-bit control of the other width|${OCX_OF[32]}|${OCX_OF[32]}|no
+32-bit control that is no module|$not_a_module|${OCX_OF[64]}|no
+64-bit control that is no module over an earlier installation|${OCX_OF[32]}|$not_a_module|yes
 CASES
 finish "failed registration"

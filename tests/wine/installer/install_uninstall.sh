@@ -3,6 +3,7 @@
 # entry, both controls registered in their own views from their own files, a script of each
 # width reading the simulated reader through them; then the silent uninstallation through the
 # entry's QuietUninstallString, which leaves the prefix as fresh as it was.
+# shellcheck source=tests/wine/installer/lib.sh
 source "$(dirname "$0")/lib.sh"
 require_installer_builds
 require_sim
@@ -18,8 +19,8 @@ check_rc "silent installation" "$rc" 0
 sed 's/$/\r/' "$ORVA_SOURCE_DIR/installer/README.txt" >"$ORVA_WINE_RUN/README.txt"
 # path in the prefix | the file it must be
 check_same_files <<EOF
-$DIR32/ORVA_RFID.OCX|$OCX32
-$DIR64/ORVA_RFID.OCX|$OCX64
+$DIR32/ORVA_RFID.OCX|${OCX_OF[32]}
+$DIR64/ORVA_RFID.OCX|${OCX_OF[64]}
 $DIR64/orva-rfid.exe|$ORVA_WIN_BIN64/orva-rfid.exe
 $DIR64/README.txt|$ORVA_WINE_RUN/README.txt
 EOF
@@ -34,7 +35,7 @@ while read -r sample; do
 done <"$ORVA_WINE_RUN/samples.want"
 check "the installed samples are the tree's" "$differing" ""
 check "files in the 32-bit folder" "$(cd "$DIR32" && find . | sort | tr '\n' ' ')" ". ./ORVA_RFID.OCX "
-[[ -f "$DIR64/uninstall.exe" ]] && echo "ok: uninstall.exe" || { echo "FAIL: no uninstall.exe"; failures=$((failures + 1)); }
+if [[ -f "$DIR64/uninstall.exe" ]]; then ok "uninstall.exe"; else not_ok "no uninstall.exe"; fi
 
 # ---- the uninstall entry, in the 64-bit view only ----
 kib=$(find "$DIR64" "$DIR32" -type f -printf '%s\n' | awk '{ s += $1 } END { print int(s / 1024) }')
@@ -55,12 +56,11 @@ size=$(reg_value 64 "$UNINSTALL_KEY" EstimatedSize || echo 0)
 # The KiB of the installed files, within a tenth.
 size=$((size))
 if ((size * 10 >= kib * 9 && size * 10 <= kib * 11)); then
-    echo "ok: EstimatedSize $size KiB (the folders hold $kib KiB)"
+    ok "EstimatedSize $size KiB (the folders hold $kib KiB)"
 else
-    echo "FAIL: EstimatedSize $size KiB, but the folders hold $kib KiB"
-    failures=$((failures + 1))
+    not_ok "EstimatedSize $size KiB, but the folders hold $kib KiB"
 fi
-reg_query 32 "$UNINSTALL_KEY" >/dev/null && { echo "FAIL: an uninstall entry in the 32-bit view"; failures=$((failures + 1)); }
+! reg_query 32 "$UNINSTALL_KEY" >/dev/null || not_ok "an uninstall entry in the 32-bit view"
 
 # ---- the registrations: each view has its own control from its own file ----
 # view | key | value | expected
@@ -88,10 +88,9 @@ for width in 64 32; do
     for key in "HKCR\\CLSID\\$CLSID_CONTROL" "HKCR\\CLSID\\$CLSID_PROPPAGE" "HKCR\\$PROGID" \
         "HKCR\\TypeLib\\$LIBID" "$UNINSTALL_KEY"; do
         if reg_query "$width" "$key" >/dev/null; then
-            echo "FAIL: /reg:$width $key is still there"
-            failures=$((failures + 1))
+            not_ok "/reg:$width $key is still there"
         else
-            echo "ok: /reg:$width $key gone"
+            ok "/reg:$width $key gone"
         fi
     done
 done

@@ -2,6 +2,7 @@
 # Setup and the uninstaller refuse to run without administrator rights, with the exit code
 # ERROR_ELEVATION_REQUIRED, and change nothing. orva-run-limited.exe starts them with a token
 # in which the Administrators group counts for denying access only, as for a standard user.
+# shellcheck source=tests/wine/installer/lib.sh
 source "$(dirname "$0")/lib.sh"
 require_installer_builds
 require_win_program orva-run-limited.exe
@@ -13,7 +14,7 @@ not_admin=740
 # Runs a program through orva-run-limited.exe and prints the program's full exit code.
 run_limited() {
     local out="$ORVA_WINE_RUN/limited.out"
-    run_wine "$out" "$WINE32" "$limited" "$@" || true
+    run_wine "$out" "${WINE_LOADER_OF[32]}" "$limited" "$@" || true
     wineserver -w
     sed -n 's/^exit code //p' "$out"
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A second installation over the first: it succeeds, both controls work from the same files,
 # and one uninstallation removes all of it.
+# shellcheck source=tests/wine/installer/lib.sh
 source "$(dirname "$0")/lib.sh"
 require_installer_builds
 require_sim

@@ -2,6 +2,7 @@
 # Fixture set-up of the installer tests: a fresh 64-bit prefix (the installer has never run in
 # it), COM1 pointed at a simulator of its own, and a record of what the fresh prefix holds, to
 # which every test compares what an uninstallation leaves.
+# shellcheck source=tests/wine/installer/lib.sh
 source "$(dirname "$0")/lib.sh"
 require_installer_builds
 
@@ -9,8 +10,8 @@ require_installer_builds
 : >"$WINE_LOG"
 echo "creating the 64-bit wine prefix $WINEPREFIX"
 # The 64-bit loader makes a prefix with both system32 (64-bit) and syswow64 (32-bit).
-make_prefix "$WINE64"
-point_ports "$WINE64" COM1 "$COM1_LINK"
+make_prefix 64
+point_ports 64 COM1 "$COM1_LINK"
 [[ -d "$WINEPREFIX/drive_c/windows/syswow64" ]] || fail "$WINEPREFIX has no syswow64: not a 64-bit prefix"
 
 start_sim
