@@ -8,9 +8,10 @@ set -uo pipefail
 source "$(dirname "$0")/../lib/checks.sh"
 completions=$1 tool=$2 sim=$3
 
-# shellcheck source=completions/orva-rfid
+# The scripts are written by the build (package.completion_shellcheck checks them).
+# shellcheck source=/dev/null
 source "$completions/orva-rfid" || fail "cannot source $completions/orva-rfid"
-# shellcheck source=completions/orva-rfid-sim
+# shellcheck source=/dev/null
 source "$completions/orva-rfid-sim" || fail "cannot source $completions/orva-rfid-sim"
 
 # complete LINE: COMPREPLY for LINE as bash splits it when Tab is pressed at its end (a line
