@@ -1,8 +1,9 @@
+#include "protocol/result_codes.h"
+
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 
-#include "protocol/result_codes.h"
 #include "tests/unit/control_fixture.h"
 
 namespace orva {
