@@ -1,5 +1,8 @@
 #include "control/ORVA_RFIDCtrl.h"
 
+#include "control/call_trace.h"
+#include "control/trace.h"
+
 using namespace orva;
 
 CORVA_RFIDCtrl::CORVA_RFIDCtrl() : CORVA_RFIDCtrl(SystemCommPlatform()) {}
@@ -17,24 +20,39 @@ CORVA_RFIDCtrl::CORVA_RFIDCtrl(CommPlatform& platform)
       m_delivered(false),
       m_nPause(0),
       m_platform(&platform),
-      m_portLost(false) {}
+      m_portLost(false) {
+    if (dynamic_cast<TracingCommPlatform*>(&platform) != nullptr) return;
+    m_trace = TraceFromSystemSetting(platform);
+    if (m_trace) m_platform = m_trace.get();
+}
 
 // A continuous reading the host never ended still holds its port; nothing is
 // sent to the reader.
 CORVA_RFIDCtrl::~CORVA_RFIDCtrl() { ClosePort(); }
 
 BOOL CORVA_RFIDCtrl::SetTagType(short sTagType) {
+    CallTrace trace(*this, "SetTagType", sTagType);
+    trace.Outcome("FALSE");
     if (sTagType != 0 && sTagType != 1) return FALSE;
+    trace.Outcome("TRUE");
     m_sTagType = sTagType;
     return TRUE;
 }
 
-void CORVA_RFIDCtrl::SetReadCount(short sReadCount) { m_sReadCount = sReadCount; }
+void CORVA_RFIDCtrl::SetReadCount(short sReadCount) {
+    CallTrace trace(*this, "SetReadCount", sReadCount);
+    trace.Outcome("done");
+    m_sReadCount = sReadCount;
+}
 
 void CORVA_RFIDCtrl::GetErrorMsgEng(BSTR* lpszMessage) {
+    CallTrace trace(*this, "GetErrorMsgEng");
+    trace.Outcome("done");
     SetSysString(lpszMessage, ErrorMessageEng(m_sError));
 }
 
 void CORVA_RFIDCtrl::GetErrorMsgGer(BSTR* lpszMessage) {
+    CallTrace trace(*this, "GetErrorMsgGer");
+    trace.Outcome("done");
     SetSysString(lpszMessage, ErrorMessageGer(m_sError));
 }

@@ -11,10 +11,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/framework.h"
 #include "protocol/result_codes.h"
 #include "serial/comm_platform.h"
+
+namespace orva {
+class TracingCommPlatform;
+}
 
 class CORVA_RFIDCtrl : public COleControl {
   public:
@@ -22,6 +27,9 @@ class CORVA_RFIDCtrl : public COleControl {
     static constexpr std::uint32_t kLineCapacity = 255;
     static constexpr std::uint32_t kVersionCapacity = 13;
 
+    // Both constructors trace the control's calls and bytes when the system's
+    // setting asks for it (ORVA_RFID_TRACE, on Windows also the registry; see
+    // control/trace.h), unless the platform given traces already.
     CORVA_RFIDCtrl();
     // A control that talks through another platform: a fake one in tests, or
     // one that maps port numbers to other devices.
@@ -97,6 +105,8 @@ class CORVA_RFIDCtrl : public COleControl {
     bool m_delivered;
     short m_nPause;
 
+    // The trace around the platform, when the system's setting asks for one.
+    std::unique_ptr<orva::TracingCommPlatform> m_trace;
     orva::CommPlatform* m_platform;
     bool m_portLost;
 };

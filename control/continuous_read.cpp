@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "control/ORVA_RFIDCtrl.h"
+#include "control/call_trace.h"
 #include "protocol/line_protocol.h"
 #include "serial/timing.h"
 
 using namespace orva;
 
 short CORVA_RFIDCtrl::InitReader(short sPort, short sPage, BOOL bOnlyDifferent, short sPause) {
+    CallTrace trace(*this, "InitReader", sPort, sPage, bOnlyDifferent, sPause);
     // Settings and history are taken before any check and stand also when
     // the call then fails.
     m_nPause = sPause;
@@ -32,6 +34,7 @@ short CORVA_RFIDCtrl::InitReader(short sPort, short sPage, BOOL bOnlyDifferent, 
 }
 
 short CORVA_RFIDCtrl::ReadPage(BSTR* lpszPage) {
+    CallTrace trace(*this, "ReadPage");
     char line[kLineCapacity + 1];
     int count = 0;
     for (;;) {
@@ -67,4 +70,8 @@ short CORVA_RFIDCtrl::ReadPage(BSTR* lpszPage) {
     return SetError(RFID_OK);
 }
 
-void CORVA_RFIDCtrl::CloseReader() { ClosePort(); }
+void CORVA_RFIDCtrl::CloseReader() {
+    CallTrace trace(*this, "CloseReader");
+    trace.Outcome("done");
+    ClosePort();
+}

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <new>
 
+#include "control/call_trace.h"
 #include "control/port_closer.h"
 #include "protocol/line_protocol.h"
 #include "serial/timing.h"
@@ -21,6 +22,7 @@ constexpr Field kVersionFields[4] = {{1, 2}, {3, 2}, {5, 4}, {9, 4}};
 
 short CORVA_RFIDCtrl::GetVersion(short sPort, BSTR* lpszManufacturer, BSTR* lpszProductNo,
                                  BSTR* lpszVersionNo, BSTR* lpszSerialNo) {
+    CallTrace trace(*this, "GetVersion", sPort);
     SetError(RFID_OK);
     PortCloser closer(*this);
     if (SetError(OpenPort(sPort)) != RFID_OK) return m_sError;
@@ -54,6 +56,7 @@ short CORVA_RFIDCtrl::GetVersion(short sPort, BSTR* lpszManufacturer, BSTR* lpsz
 }
 
 short CORVA_RFIDCtrl::Reset(short sPort) {
+    CallTrace trace(*this, "Reset", sPort);
     SetError(RFID_OK);
     PortCloser closer(*this);
     if (SetError(OpenPort(sPort)) != RFID_OK) return m_sError;

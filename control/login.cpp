@@ -1,6 +1,7 @@
 // Login: presents one of a tag's two passwords to the reader.
 #include <cstring>
 
+#include "control/call_trace.h"
 #include "control/port_closer.h"
 #include "protocol/line_protocol.h"
 
@@ -26,6 +27,7 @@ short LoginResult(const char* reply) {
 }  // namespace
 
 short CORVA_RFIDCtrl::Login(short sPort, short bNo, const char* lpszPassword) {
+    CallTrace trace(*this, "Login", sPort, bNo, Secret{lpszPassword});
     SetError(RFID_OK);
     PortCloser closer(*this);
     if (m_sTagType != 0) return SetError(RFID_E_TAGTYPE);

@@ -2,6 +2,7 @@
 #include <climits>
 #include <cstring>
 
+#include "control/call_trace.h"
 #include "control/port_closer.h"
 #include "protocol/line_protocol.h"
 #include "serial/timing.h"
@@ -68,6 +69,7 @@ short CORVA_RFIDCtrl::ReadPageCore(short sPort, short sPage, char* lpszData, BOO
 }
 
 short CORVA_RFIDCtrl::ReadPageWait(short sPort, short sPage, BSTR* lpszPage, short sTimeout) {
+    CallTrace trace(*this, "ReadPageWait", sPort, sPage, sTimeout);
     char data[kLineCapacity + 1] = "";
     const short result = ReadPageCore(sPort, sPage, data, FALSE, sTimeout);
     if (result == RFID_OK) SetSysString(lpszPage, data);
@@ -75,6 +77,7 @@ short CORVA_RFIDCtrl::ReadPageWait(short sPort, short sPage, BSTR* lpszPage, sho
 }
 
 short CORVA_RFIDCtrl::ReadPageOnce(short sPort, short sPage, BSTR* lpszPage) {
+    CallTrace trace(*this, "ReadPageOnce", sPort, sPage);
     char data[kLineCapacity + 1] = "";
     const short result = ReadPageCore(sPort, sPage, data, TRUE, 0);
     if (result == RFID_OK) SetSysString(lpszPage, data);

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "control/call_trace.h"
 #include "control/port_closer.h"
 #include "protocol/line_protocol.h"
 #include "serial/timing.h"
@@ -24,6 +25,7 @@ bool SameDigits(const char* a, const char* b, std::size_t count) {
 }  // namespace
 
 short CORVA_RFIDCtrl::WritePage(short sPort, short sPage, const char* lpszPage) {
+    CallTrace trace(*this, "WritePage", sPort, sPage, lpszPage);
     SetError(RFID_OK);
     PortCloser closer(*this);
     if (!IsValidPage(sPage)) return SetError(RFID_E_PAGE);

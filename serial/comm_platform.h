@@ -64,6 +64,13 @@ class CommPlatform {
     // platform since its last successful open; code 0 when there is none, or
     // when the platform keeps no reasons (a test double).
     virtual OsError LastOsError() const { return OsError{}; }
+
+    // The boundaries of the control's calls, for a platform that traces them
+    // (TracingCommPlatform, control/trace.h); the others ignore them. The
+    // control composes the texts only while Tracing() is true.
+    virtual bool Tracing() const { return false; }
+    virtual void TraceCall(const std::string& /*call*/) {}
+    virtual void TraceReturn(const std::string& /*outcome*/) {}
 };
 
 // The operating system's text for a reason code (strerror on Linux,

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "protocol/wire_text.h"
+
 namespace orva::sim {
 
 // One line per entry: the local time in ISO-8601 form with milliseconds, then the entry. Commands
@@ -29,13 +31,6 @@ class CommandLog {
     void WriteLine(const std::string& text);
     FILE* m_file = nullptr;
 };
-
-// The command as it may be shown: a login's password digits (everything after "Lnn" up to the line
-// end) replaced by '*'.
-std::string MaskPassword(const std::string& received);
-
-// `text` quoted, with \r, \n, \t, \\, \" and \xNN for other bytes outside printable ASCII.
-std::string Quote(const std::string& text);
 
 // The current local time, e.g. 2025-01-31T14:05:09.123.
 std::string LocalTimestamp();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "control/ORVA_RFIDCtrl.h"
+#include "control/call_trace.h"
 #include "control/win32/ORVA_RFID_ids.h"
 #include "control/win32/resource.h"
 #include "framework/win32/control_module.h"
@@ -49,6 +50,8 @@ const OleVerbMap& CORVA_RFIDCtrl::GetMessageMap() const { return kMessageMap; }
 // create it included, is of no interest, and the last error stays as it was.
 // Outside a control module there is no such dialog and nothing to show.
 void CORVA_RFIDCtrl::AboutBox() {
+    orva::CallTrace trace(*this, "AboutBox");
+    trace.Outcome("done");
     if (COleControlModule* module = CurrentModule()) {
         module->DoModalDialog(IDD_ABOUTBOX_ORVA_RFID, nullptr);
     }
