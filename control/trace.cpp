@@ -183,7 +183,7 @@ bool TracingCommPlatform::BuildSettings(const char* text, CommSettings* settings
 
 HANDLE TracingCommPlatform::Open(short port) {
     const HANDLE handle = m_inner.Open(port);
-    m_port = "COM" + std::to_string(port);
+    m_port = m_inner.PortName(port);
     Event(handle != INVALID_HANDLE_VALUE ? "open" : "open failed: " + Reason());
     return handle;
 }
@@ -245,6 +245,8 @@ void TracingCommPlatform::SleepMs(std::uint32_t ms) {
 std::int64_t TracingCommPlatform::MonotonicMs() { return m_inner.MonotonicMs(); }
 
 OsError TracingCommPlatform::LastOsError() const { return m_inner.LastOsError(); }
+
+std::string TracingCommPlatform::PortName(short port) const { return m_inner.PortName(port); }
 
 void TracingCommPlatform::TraceCall(const std::string& call) {
     m_callStartUs = MonotonicMicros();

@@ -89,6 +89,7 @@ class TracingCommPlatform : public CommPlatform {
     void SleepMs(std::uint32_t ms) override;
     std::int64_t MonotonicMs() override;
     OsError LastOsError() const override;
+    std::string PortName(short port) const override;
 
     bool Tracing() const override;
     void TraceCall(const std::string& call) override;

@@ -34,6 +34,7 @@ class LinuxCommPlatform : public CommPlatform {
     void SleepMs(std::uint32_t ms) override;
     std::int64_t MonotonicMs() override;
     OsError LastOsError() const override;
+    std::string PortName(short port) const override { return DevicePath(port); }
 
   private:
     bool InterruptRequested() const;

@@ -65,6 +65,10 @@ class CommPlatform {
     // when the platform keeps no reasons (a test double).
     virtual OsError LastOsError() const { return OsError{}; }
 
+    // The name of port number n as the operating system knows it: "COM3", or
+    // the device it is mapped to ("/dev/ttyUSB0").
+    virtual std::string PortName(short port) const { return "COM" + std::to_string(port); }
+
     // The boundaries of the control's calls, for a platform that traces them
     // (TracingCommPlatform, control/trace.h); the others ignore them. The
     // control composes the texts only while Tracing() is true.

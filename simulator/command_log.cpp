@@ -26,6 +26,8 @@ void CommandLog::Command(const std::string& received) {
     WriteLine("rx " + Quote(MaskPassword(received)));
 }
 
+void CommandLog::Reply(const std::string& sent) { WriteLine("tx " + Quote(sent)); }
+
 void CommandLog::Event(const std::string& text) { WriteLine("-- " + text); }
 
 void CommandLog::WriteLine(const std::string& text) {

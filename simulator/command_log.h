@@ -1,4 +1,4 @@
-// The log of the commands that the simulated reader receives.
+// The log of the commands that the simulated reader receives and of the replies it sends.
 #pragma once
 
 #include <cstdio>
@@ -9,8 +9,8 @@
 namespace orva::sim {
 
 // One line per entry: the local time in ISO-8601 form with milliseconds, then the entry. Commands
-// are written quoted, with C escapes for CR, LF and other unprintable bytes; the password digits
-// of a login are masked.
+// and replies are written quoted, with C escapes for CR, LF and other unprintable bytes; the
+// password digits of a login are masked.
 class CommandLog {
   public:
     CommandLog() = default;
@@ -24,6 +24,8 @@ class CommandLog {
 
     // `rx "R020505\r\n"`.
     void Command(const std::string& received);
+    // `tx "G050123456789ABCDEF\r\n"`: what the reader sends, as it goes out.
+    void Reply(const std::string& sent);
     // `-- text`: something that happened to the reader, such as a tag change.
     void Event(const std::string& text);
 

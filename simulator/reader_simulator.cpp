@@ -396,6 +396,7 @@ void ReaderSimulator::Enqueue(const std::string& bytes) {
         m_pacedSent = 0;
     }
     m_output += out;
+    m_log.Reply(out);
 }
 
 void ReaderSimulator::SendStreamLineIfDue(Clock::time_point now) {

@@ -84,7 +84,8 @@ const std::vector<OptionRow>& OptionTable() {
         Option("--link", "PATH", "keep a symbolic link PATH to the device while running")
             .Path("--link needs a path",
                   [](const Value& path, Settings* s) { s->options.linkPath = path.text; }),
-        Option("--log", "FILE", "append every command received to FILE (passwords masked)")
+        Option("--log", "FILE",
+               "append every command received and every reply sent to FILE (passwords masked)")
             .Path("--log needs a file",
                   [](const Value& file, Settings* s) { s->options.logPath = file.text; }),
         Option("--tag-type", "0|1", "type of the tag in the field (default 0)")

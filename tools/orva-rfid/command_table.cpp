@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "control/trace.h"
 #include "tools/orva-rfid/output.h"
 
 namespace orva::cli {
@@ -96,6 +97,20 @@ ValueRule Port() {
     ValueRule rule;
     rule.kind = ValueKind::kText;
     rule.store = SetPort;
+    return rule;
+}
+
+// --trace: a trace setting, FILE or FILE;max=SIZE.
+ValueRule TraceFile() {
+    ValueRule rule;
+    rule.kind = ValueKind::kText;
+    rule.store = [](const Value& value, Options* options) {
+        TraceSetting setting;
+        std::string error;
+        if (!ParseTraceSetting(value.text, &setting, &error)) return error;
+        options->trace = value.text;
+        return std::string();
+    };
     return rule;
 }
 
@@ -235,6 +250,11 @@ const std::vector<OptionRow>& OptionTable() {
                         o->language = language == "de" ? Language::kGerman : Language::kEnglish;
                     }))
             .Help("language of the reader's error messages (default en)"),
+        Option("", "--trace", "FILE", TraceFile())
+            .Help("append a trace of every call of the control and every byte on the line to "
+                  "FILE ('-': standard error); FILE;max=SIZE bounds it (default 10MB, then "
+                  "FILE.1); ORVA_RFID_TRACE=FILE does the same")
+            .Offers({usage::Offer::kFiles, {}}),
         Option("", "--json", Flag([](Options* o) { o->json = true; }))
             .Help("one JSON object per result line, errors included"),
         Option("-h", "--help", Flag([](Options* o) { o->help = true; }))

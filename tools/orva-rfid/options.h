@@ -28,6 +28,8 @@ struct Options {
     bool json = false;
     bool help = false;
     bool showVersion = false;
+    // --trace: where the trace of the control's calls and bytes goes (a trace setting).
+    std::string trace;
 
     Command command = Command::kNone;
     // Page of read, write and watch; password number of login. Only their form is checked

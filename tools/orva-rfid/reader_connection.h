@@ -7,6 +7,7 @@
 #include <string>
 
 #include "control/ORVA_RFIDCtrl.h"
+#include "control/trace.h"
 #include "tools/orva-rfid/options.h"
 
 namespace orva::cli {
@@ -54,8 +55,14 @@ class ReaderConnection {
     struct Backend;
     bool ChoosePort(PortKind kind, const Options& options, std::string* error);
 
+    // Starts the trace of the control that a trace setting asks for; a problem with it is said
+    // on standard error, and the command goes on without a trace.
+    void StartTrace(const std::string& setting);
+
     std::unique_ptr<Backend> m_backend;
-    std::unique_ptr<CORVA_RFIDCtrl> m_control;  // after the backend, which it talks through
+    // Around the backend's platform: the control's trace, once Prepare starts one.
+    std::unique_ptr<TracingCommPlatform> m_trace;
+    std::unique_ptr<CORVA_RFIDCtrl> m_control;  // after the trace, which it talks through
     short m_port = 1;
 };
 

@@ -33,7 +33,8 @@ struct ReaderConnection::Backend {
 
 ReaderConnection::ReaderConnection()
     : m_backend(std::make_unique<Backend>()),
-      m_control(std::make_unique<CORVA_RFIDCtrl>(m_backend->platform)) {
+      m_trace(std::make_unique<TracingCommPlatform>(m_backend->platform)),
+      m_control(std::make_unique<CORVA_RFIDCtrl>(*m_trace)) {
     // Once Ctrl-C or SIGTERM has set the flag (for the commands that install the handlers),
     // the platform ends its waits for the reader at once, so that watch and read --wait end
     // within a moment, through the control's own closing of the port.

@@ -24,7 +24,9 @@ std::optional<short> WindowsPortNumber(const std::string& text) {
 struct ReaderConnection::Backend {};
 
 ReaderConnection::ReaderConnection()
-    : m_backend(std::make_unique<Backend>()), m_control(std::make_unique<CORVA_RFIDCtrl>()) {}
+    : m_backend(std::make_unique<Backend>()),
+      m_trace(std::make_unique<TracingCommPlatform>(SystemCommPlatform())),
+      m_control(std::make_unique<CORVA_RFIDCtrl>(*m_trace)) {}
 
 ReaderConnection::~ReaderConnection() = default;
 
