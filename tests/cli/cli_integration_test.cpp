@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <regex>
@@ -54,8 +56,9 @@ class CliTest : public ::testing::Test {
         args.insert(args.begin(), {"--port", reader->DevicePath()});
         return args;
     }
-    ToolProcess::Result Run(const std::vector<std::string>& args, const std::string& input = "") {
-        return RunTool(On(args), input);
+    ToolProcess::Result Run(const std::vector<std::string>& args, const std::string& input = "",
+                            std::vector<std::string> env = {}) {
+        return RunTool(On(args), input, std::move(env));
     }
     std::string Page(int page) const { return reader->CurrentTag()->pages[page]; }
 
@@ -162,6 +165,59 @@ TEST_F(CliTest, LoginReadsThePasswordFromStandardInputAndNeverShowsIt) {
             EXPECT_TRUE(Contains(reader->ReceivedCommands(), "L00" + sent + "\r\n"));
         }
     }
+}
+
+TEST_F(CliTest, TraceGoesWhereItIsToldAndNeverChangesTheResult) {
+    char dir[] = "/tmp/orva-cli-trace-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string file = std::string(dir) + "/trace.log";
+    const std::string missing = std::string(dir) + "/missing/trace.log";
+    const std::string refused = "orva-rfid: trace: cannot open " + missing +
+                                ": No such file or directory; the calls go on without a trace\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        std::string traceIn;  // "err", "file" or "" (no trace)
+        std::string err;
+    };
+    const Case cases[] = {
+        {"standard error", {"--trace", "-", "login", "0"}, {}, "err", ""},
+        {"file", {"--trace", file, "login", "0"}, {}, "file", ""},
+        {"variable", {"login", "0"}, {"ORVA_RFID_TRACE=" + file}, "file", ""},
+        {"option over variable",
+         {"--trace", file, "login", "0"},
+         {"ORVA_RFID_TRACE=" + missing},
+         "file",
+         ""},
+        {"unwritable", {"--trace", missing, "login", "0"}, {}, "", refused},
+    };
+    const auto untraced = Run({"login", "0"}, std::string(kPassword0) + "\n");
+    ASSERT_EQ(untraced.status, RFID_OK) << untraced.err;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(file.c_str());
+        const auto result = Run(c.args, std::string(kPassword0) + "\n", c.env);
+        EXPECT_EQ(result.status, untraced.status);
+        EXPECT_EQ(result.out, untraced.out);
+        std::ifstream in(file);
+        const std::string written((std::istreambuf_iterator<char>(in)), {});
+        const std::string& trace = c.traceIn == "err" ? result.err : written;
+        if (c.traceIn.empty()) {
+            EXPECT_EQ(result.err, c.err);
+            EXPECT_EQ(written, "");
+            continue;
+        }
+        if (c.traceIn == "file") {
+            EXPECT_EQ(result.err, "");
+        }
+        EXPECT_NE(trace.find("call Login(1, 0, \"****************\")"), std::string::npos) << trace;
+        EXPECT_NE(trace.find("> \"L00****************\\r\\n\""), std::string::npos) << trace;
+        EXPECT_NE(trace.find("< \"L\\r\\n\""), std::string::npos) << trace;
+        EXPECT_NE(trace.find("return 0 RFID_OK"), std::string::npos) << trace;
+        EXPECT_EQ(trace.find(kPassword0), std::string::npos) << trace;
+    }
+    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
 }
 
 TEST_F(CliTest, LoginRefusesAPasswordLineLongerThanTheBufferAtOnce) {

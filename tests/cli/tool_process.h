@@ -25,9 +25,10 @@ class ToolProcess {
     // Starts the tool; `input` is written to its standard input, which is then closed. With a
     // terminal, standard error (and standard input) is a pseudo-terminal; a terminal as standard
     // input stays open, and Type() types on it.
+    // `env` (NAME=value) is set on top of the test's environment.
     explicit ToolProcess(const std::vector<std::string>& args, const std::string& input = "",
-                         Terminal terminal = Terminal::kNone)
-        : m_child(ORVA_RFID_PATH, args, {{}, terminal}) {
+                         Terminal terminal = Terminal::kNone, std::vector<std::string> env = {})
+        : m_child(ORVA_RFID_PATH, args, {std::move(env), terminal}) {
         m_child.Write(input);
         m_child.CloseStdin();
     }
@@ -75,8 +76,9 @@ class ToolProcess {
 
 // Runs the tool to its end.
 inline ToolProcess::Result RunTool(const std::vector<std::string>& args,
-                                   const std::string& input = "") {
-    ToolProcess process(args, input);
+                                   const std::string& input = "",
+                                   std::vector<std::string> env = {}) {
+    ToolProcess process(args, input, ToolProcess::Terminal::kNone, std::move(env));
     return process.Finish();
 }
 
