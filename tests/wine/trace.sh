@@ -108,8 +108,13 @@ run_calls registry
 wine reg delete "$trace_key" /f /reg:64 >/dev/null 2>&1 || true
 check_trace registry "$reg_trace"
 
-# A trace in a folder that does not exist: the script's own checks hold as without a trace.
-run_calls unwritable "ORVA_RFID_TRACE=$(winpath "$ORVA_WINE_RUN/no-such-folder/trace.log")"
+# A trace in a folder that does not exist: the script's own checks hold as without a trace, and
+# the control says so once, to the debugger's output (wine shows it on its debugstr channel).
+said() { grep -c "ORVA RFID trace: cannot open" "$WINE_LOG" || true; }
+before=$(said)
+run_calls unwritable "ORVA_RFID_TRACE=$(winpath "$ORVA_WINE_RUN/no-such-folder/trace.log")" \
+    WINEDEBUG=-all,+debugstr
 check "unwritable: no trace file appears" "$(test -e "$ORVA_WINE_RUN/no-such-folder" && echo yes)" ""
+check "unwritable: the control says so once" "$(($(said) - before))" 1
 
 finish "trace" "trace check done"
