@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "control/ORVA_RFIDCtrl.h"
+#include "control/trace.h"
 #include "framework/common/host_string.h"
 #include "framework/framework.h"
 #include "serial/comm_linux.h"
@@ -267,14 +268,26 @@ class Rig {
 
 // Runs `call` once per iteration between WaitIdle and timing; `call` returns
 // the result code and fills the sample itself (it knows which part to time).
+// With a trace, the control talks through a TracingCommPlatform that writes every line to a
+// file, as ORVA_RFID_TRACE would have it; without one, straight to the platform.
+enum class Trace { kOff, kOn };
+
 template <typename Call>
-void RunTransaction(benchmark::State& state, const char* name, Floor floor, Call call) {
+void RunTransaction(benchmark::State& state, const char* name, Floor floor, Call call,
+                    Trace trace = Trace::kOff) {
     Rig rig;
     if (!rig.Ok()) {
         state.SkipWithError(rig.Error().c_str());
         return;
     }
-    CORVA_RFIDCtrl control(rig.platform);
+    TracingCommPlatform traced(rig.platform);
+    const std::string tracePath = "/tmp/orva-rfid-bench-trace." + std::to_string(getpid());
+    if (trace == Trace::kOn) {
+        TraceSetting setting;
+        setting.path = tracePath;
+        traced.SetTrace(TraceWriter::For(setting));
+    }
+    CORVA_RFIDCtrl control(trace == Trace::kOn ? static_cast<CommPlatform&>(traced) : rig.platform);
     control.SetReadCount(kReadCount);
     Sample warmUp;
     if (short code = call(control, &warmUp); code != RFID_OK) {
@@ -293,6 +306,7 @@ void RunTransaction(benchmark::State& state, const char* name, Floor floor, Call
         }
         samples.push_back(s);
     }
+    std::remove(tracePath.c_str());
     Publish(state, Summarise(name, samples, floor));
 }
 
@@ -307,11 +321,30 @@ short Timed(Sample* sample, Body body) {
 
 // --- The transactions -------------------------------------------------------
 
+short CallReadPageOnce(CORVA_RFIDCtrl& c, Sample* s) {
+    HostString page;
+    return Timed(s, [&] { return c.ReadPageOnce(kPort, kPage, &page); });
+}
+
+short CallWritePage(CORVA_RFIDCtrl& c, Sample* s) {
+    return Timed(s, [&] { return c.WritePage(kPort, kPage, kWriteData); });
+}
+
+short CallLogin(CORVA_RFIDCtrl& c, Sample* s) {
+    return Timed(s, [&] { return c.Login(kPort, 0, kPassword0); });
+}
+
+short CallGetVersion(CORVA_RFIDCtrl& c, Sample* s) {
+    HostString m, p, v, n;
+    return Timed(s, [&] { return c.GetVersion(kPort, &m, &p, &v, &n); });
+}
+
+short CallReset(CORVA_RFIDCtrl& c, Sample* s) {
+    return Timed(s, [&] { return c.Reset(kPort); });
+}
+
 void BM_ReadPageOnce(benchmark::State& state) {
-    RunTransaction(state, "Transaction/ReadPageOnce", kReadFloor, [](CORVA_RFIDCtrl& c, Sample* s) {
-        HostString page;
-        return Timed(s, [&] { return c.ReadPageOnce(kPort, kPage, &page); });
-    });
+    RunTransaction(state, "Transaction/ReadPageOnce", kReadFloor, CallReadPageOnce);
 }
 
 void BM_ReadPageWait(benchmark::State& state) {
@@ -322,29 +355,40 @@ void BM_ReadPageWait(benchmark::State& state) {
 }
 
 void BM_WritePage(benchmark::State& state) {
-    RunTransaction(state, "Transaction/WritePage", kWriteFloor, [](CORVA_RFIDCtrl& c, Sample* s) {
-        return Timed(s, [&] { return c.WritePage(kPort, kPage, kWriteData); });
-    });
+    RunTransaction(state, "Transaction/WritePage", kWriteFloor, CallWritePage);
 }
 
 void BM_Login(benchmark::State& state) {
-    RunTransaction(state, "Transaction/Login", kLoginFloor, [](CORVA_RFIDCtrl& c, Sample* s) {
-        return Timed(s, [&] { return c.Login(kPort, 0, kPassword0); });
-    });
+    RunTransaction(state, "Transaction/Login", kLoginFloor, CallLogin);
 }
 
 void BM_GetVersion(benchmark::State& state) {
-    RunTransaction(state, "Transaction/GetVersion", kVersionFloor,
-                   [](CORVA_RFIDCtrl& c, Sample* s) {
-                       HostString m, p, v, n;
-                       return Timed(s, [&] { return c.GetVersion(kPort, &m, &p, &v, &n); });
-                   });
+    RunTransaction(state, "Transaction/GetVersion", kVersionFloor, CallGetVersion);
 }
 
 void BM_Reset(benchmark::State& state) {
-    RunTransaction(state, "Transaction/Reset", kResetFloor, [](CORVA_RFIDCtrl& c, Sample* s) {
-        return Timed(s, [&] { return c.Reset(kPort); });
-    });
+    RunTransaction(state, "Transaction/Reset", kResetFloor, CallReset);
+}
+
+// The same transactions with the trace on: what a trace adds to a call.
+void BM_TracedReadPageOnce(benchmark::State& state) {
+    RunTransaction(state, "Traced/ReadPageOnce", kReadFloor, CallReadPageOnce, Trace::kOn);
+}
+
+void BM_TracedWritePage(benchmark::State& state) {
+    RunTransaction(state, "Traced/WritePage", kWriteFloor, CallWritePage, Trace::kOn);
+}
+
+void BM_TracedLogin(benchmark::State& state) {
+    RunTransaction(state, "Traced/Login", kLoginFloor, CallLogin, Trace::kOn);
+}
+
+void BM_TracedGetVersion(benchmark::State& state) {
+    RunTransaction(state, "Traced/GetVersion", kVersionFloor, CallGetVersion, Trace::kOn);
+}
+
+void BM_TracedReset(benchmark::State& state) {
+    RunTransaction(state, "Traced/Reset", kResetFloor, CallReset, Trace::kOn);
 }
 
 // Interval mode with no pause: the first valid read is delivered.
@@ -658,6 +702,11 @@ ORVA_BENCH(BM_Reset, "Transaction/Reset", kFast);
 ORVA_BENCH(BM_InitReader, "Transaction/InitReader", kSlow);
 ORVA_BENCH(BM_ReadPage, "Transaction/ReadPage", kSlow);
 ORVA_BENCH(BM_CloseReader, "Transaction/CloseReader", kSlow);
+ORVA_BENCH(BM_TracedReadPageOnce, "Traced/ReadPageOnce", kSlow);
+ORVA_BENCH(BM_TracedWritePage, "Traced/WritePage", kSlow);
+ORVA_BENCH(BM_TracedLogin, "Traced/Login", kFast);
+ORVA_BENCH(BM_TracedGetVersion, "Traced/GetVersion", kSlow);
+ORVA_BENCH(BM_TracedReset, "Traced/Reset", kFast);
 ORVA_BENCH(BM_ParallelReadPageOnce, "Parallel/ReadPageOnce/32", 11);
 ORVA_BENCH(BM_WireReadPageOnce, "Wire/ReadPageOnce", kSlow);
 ORVA_BENCH(BM_WireLogin, "Wire/Login", kFast);
