@@ -195,6 +195,7 @@ int main() {
         }
         CheckOleObject(control);
         CheckQuickActivate();
+        CheckHide();
         CheckDrawing(control);
         CheckPersistence();
         CheckAboutBox(control);
