@@ -104,7 +104,10 @@ IUnknown* OleEmbedding::GetEmbeddingInterface(REFIID iid) {
         return &m_oleInPlaceObject;
     if (IsEqualIID(iid, IID_IOleInPlaceActiveObject)) return &m_oleInPlaceActiveObject;
     if (IsEqualIID(iid, IID_IViewObject) || IsEqualIID(iid, IID_IViewObject2)) return &m_viewObject;
-    if (IsEqualIID(iid, IID_IPersistStreamInit) || IsEqualIID(iid, IID_IPersist))
+    // IPersistStream's methods are the first of IPersistStreamInit's: one
+    // part answers both.
+    if (IsEqualIID(iid, IID_IPersistStreamInit) || IsEqualIID(iid, IID_IPersistStream) ||
+        IsEqualIID(iid, IID_IPersist))
         return &m_persistStreamInit;
     if (IsEqualIID(iid, IID_IPersistStorage)) return &m_persistStorage;
     if (IsEqualIID(iid, IID_IPersistPropertyBag)) return &m_persistPropertyBag;

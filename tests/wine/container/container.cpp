@@ -166,6 +166,7 @@ void CheckOleObject(IUnknown* control) {
         {&IID_IViewObject, "IViewObject"},
         {&IID_IViewObject2, "IViewObject2"},
         {&IID_IPersistStreamInit, "IPersistStreamInit"},
+        {&IID_IPersistStream, "IPersistStream"},
         {&IID_IPersistStorage, "IPersistStorage"},
         {&IID_IPersistPropertyBag, "IPersistPropertyBag"},
         {&IID_ISpecifyPropertyPages, "ISpecifyPropertyPages"},
