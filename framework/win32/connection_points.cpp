@@ -119,10 +119,14 @@ HRESULT CreateConnectionPointEnumerator(IConnectionPoint* const* points, unsigne
 ConnectionPoint::ConnectionPoint(ComTarget* owner)
     : InterfacePart<IConnectionPoint, ComTarget>(owner), m_interfaceId(nullptr) {}
 
-ConnectionPoint::~ConnectionPoint() {
-    for (IUnknown*& sink : m_sinks) {
-        IUnknown* released = sink;
-        sink = nullptr;
+ConnectionPoint::~ConnectionPoint() { UnadviseAll(); }
+
+void ConnectionPoint::UnadviseAll() {
+    // Each slot is cleared before its sink is released: a sink's release may
+    // call back into the connection point.
+    for (std::size_t i = 0; i < m_sinks.size(); ++i) {
+        IUnknown* released = m_sinks[i];
+        m_sinks[i] = nullptr;
         if (released != nullptr) released->Release();
     }
 }

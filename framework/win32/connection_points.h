@@ -23,6 +23,9 @@ class ConnectionPoint : public InterfacePart<IConnectionPoint, ComTarget> {
     // Connected sinks by cookie - 1; free cookies hold nullptr. For firing.
     const std::vector<IUnknown*>& Sinks() const { return m_sinks; }
 
+    // Disconnects every sink, releasing each.
+    void UnadviseAll();
+
     HRESULT STDMETHODCALLTYPE GetConnectionInterface(IID* pIID) override;
     HRESULT STDMETHODCALLTYPE
     GetConnectionPointContainer(IConnectionPointContainer** ppCPC) override;

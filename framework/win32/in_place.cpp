@@ -54,6 +54,11 @@ bool OleEmbedding::CreateControlWindow(HWND parent, const RECT& position, bool v
     return m_window != nullptr;
 }
 
+bool OleEmbedding::ShowsWindow() {
+    // A control marked invisible at run time stays hidden in run mode.
+    return (GetMiscStatus() & OLEMISC_INVISIBLEATRUNTIME) == 0 || !AmbientUserMode();
+}
+
 HRESULT OleEmbedding::InPlaceActivate(LONG verb, IOleClientSite* activeSite, LPCRECT position) {
     IOleClientSite* site = activeSite != nullptr ? activeSite : m_clientSite;
     if (site == nullptr) return E_NOINTERFACE;
@@ -81,13 +86,13 @@ HRESULT OleEmbedding::InPlaceActivate(LONG verb, IOleClientSite* activeSite, LPC
             m_inPlaceDoc = nullptr;
         }
         if (position != nullptr) pos = *position;
-        // A control marked invisible at run time stays hidden in run mode.
-        const bool visible =
-            (GetMiscStatus() & OLEMISC_INVISIBLEATRUNTIME) == 0 || !AmbientUserMode();
-        if (parent == nullptr || !CreateControlWindow(parent, pos, visible)) {
+        if (parent == nullptr || !CreateControlWindow(parent, pos, ShowsWindow())) {
             InPlaceDeactivate();
             return E_FAIL;
         }
+    } else if (m_window != nullptr && ShowsWindow()) {
+        // A control that Hide took from view comes back.
+        ShowWindow(m_window, SW_SHOWNA);
     }
     if (verb == OLEIVERB_UIACTIVATE && !m_uiActive) {
         m_uiActive = true;

@@ -27,6 +27,12 @@ IUnknown* COleControl::GetInterface(REFIID iid) {
     return ComTarget::GetInterface(iid);
 }
 
+HRESULT COleControl::ConnectEventSink(IUnknown* sink, DWORD* cookie) {
+    return m_eventConnectionPoint.Advise(sink, cookie);
+}
+
+void COleControl::DisconnectEventSinks() { m_eventConnectionPoint.UnadviseAll(); }
+
 HRESULT COleControl::GetTypeInfoOfGuid(LCID lcid, REFGUID guid, ITypeInfo** info) {
     if (info == nullptr) return E_POINTER;
     *info = nullptr;

@@ -45,6 +45,12 @@ class COleControl : public ComTarget, public OleEmbedding {
     virtual TypeLibCache* GetTypeLibCache() = 0;
     virtual const DispatchMap& GetDispatchMap() const = 0;
 
+    // Quick activation's event sink goes to the connection point of the
+    // event interface, as if the container had called Advise; Close
+    // disconnects every sink of it.
+    HRESULT ConnectEventSink(IUnknown* sink, DWORD* cookie) override;
+    void DisconnectEventSinks() override;
+
     // The description of guid from the control's type library, through the
     // class's cache.
     HRESULT GetTypeInfoOfGuid(LCID lcid, REFGUID guid, ITypeInfo** info);

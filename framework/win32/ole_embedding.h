@@ -13,7 +13,7 @@
 // properties (DoPropExchange, OnResetState), its identity and pages, and its
 // verbs (the message map). Every medium of persistence goes through one
 // DoPropExchange; the base's exchange persists the extent as "_ExtentX" and
-// "_ExtentY" (HIMETRIC).
+// "_ExtentY" (HIMETRIC), then the stock-property mask as "_StockProps".
 //
 // In-place activation creates a small child window of the site's window that
 // paints through OnDraw; in the container's run mode a control marked
@@ -54,8 +54,13 @@ class OleEmbedding {
     // --- Hooks of the control class --------------------------------------
     // Draws the control into hdc over rcBounds. The base draws nothing.
     virtual void OnDraw(HDC hdc, const RECT& rcBounds, const RECT& rcInvalid);
-    // The control's persisted properties; the base exchanges the extent.
+    // The control's persisted properties; the base exchanges the extent,
+    // then the stock properties.
     virtual void DoPropExchange(CPropExchange* pPX);
+    // The parts of the base's exchange: the extent, HIMETRIC, and the mask of
+    // the persisted stock properties, 0 as the control has none.
+    void ExchangeExtent(CPropExchange* pPX);
+    void ExchangeStockProps(CPropExchange* pPX);
     // Gives every property its default: a reset exchange through DoPropExchange.
     virtual void OnResetState();
     virtual HRESULT GetClassID(LPCLSID pclsid) = 0;
@@ -64,6 +69,13 @@ class OleEmbedding {
     virtual DWORD GetMiscStatus() = 0;
     // The verbs that the control's message map routes; the base has none.
     virtual const OleVerbMap& GetMessageMap() const;
+    // Connects the container's sink of the control's events, as quick
+    // activation hands it over; *cookie receives the connection's cookie, 0
+    // when there is none. The base fires no events and connects nothing.
+    virtual HRESULT ConnectEventSink(IUnknown* sink, DWORD* cookie);
+    // Lets go of every connected event sink when the container closes the
+    // control. The base holds none.
+    virtual void DisconnectEventSinks();
 
     // The Properties verb: the site's own property frame if it shows one,
     // else the system's frame with the control's pages.
@@ -112,6 +124,8 @@ class OleEmbedding {
     HRESULT UIDeactivate();
     HRESULT SetObjectRects(LPCRECT position);
     bool CreateControlWindow(HWND parent, const RECT& position, bool visible);
+    // Whether the control's window is shown while it is active.
+    bool ShowsWindow();
     static LRESULT CALLBACK WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     class OleObjectPart : public InterfacePart<IOleObject, OleEmbedding> {

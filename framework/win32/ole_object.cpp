@@ -104,7 +104,10 @@ IUnknown* OleEmbedding::GetEmbeddingInterface(REFIID iid) {
         return &m_oleInPlaceObject;
     if (IsEqualIID(iid, IID_IOleInPlaceActiveObject)) return &m_oleInPlaceActiveObject;
     if (IsEqualIID(iid, IID_IViewObject) || IsEqualIID(iid, IID_IViewObject2)) return &m_viewObject;
-    if (IsEqualIID(iid, IID_IPersistStreamInit) || IsEqualIID(iid, IID_IPersist))
+    // IPersistStream's methods are the first of IPersistStreamInit's: one
+    // part answers both.
+    if (IsEqualIID(iid, IID_IPersistStreamInit) || IsEqualIID(iid, IID_IPersistStream) ||
+        IsEqualIID(iid, IID_IPersist))
         return &m_persistStreamInit;
     if (IsEqualIID(iid, IID_IPersistStorage)) return &m_persistStorage;
     if (IsEqualIID(iid, IID_IPersistPropertyBag)) return &m_persistPropertyBag;
@@ -116,6 +119,13 @@ IUnknown* OleEmbedding::GetEmbeddingInterface(REFIID iid) {
 void OleEmbedding::OnDraw(HDC, const RECT&, const RECT&) {}
 
 const OleVerbMap& OleEmbedding::GetMessageMap() const { return kNoVerbs; }
+
+HRESULT OleEmbedding::ConnectEventSink(IUnknown*, DWORD* cookie) {
+    *cookie = 0;
+    return CONNECT_E_CANNOTCONNECT;
+}
+
+void OleEmbedding::DisconnectEventSinks() {}
 
 LPOLESTR OleEmbedding::AllocUserTypeName() {
     const wchar_t* text = nullptr;
@@ -199,6 +209,9 @@ HRESULT OleEmbedding::DoVerb(LONG verb, LPMSG msg, IOleClientSite* activeSite, H
             return hr;
         }
         case OLEIVERB_HIDE:
+            // Hidden, the control offers no user interface: the site and the
+            // frame learn that it is no longer UI active.
+            UIDeactivate();
             if (m_window != nullptr) ShowWindow(m_window, SW_HIDE);
             return S_OK;
         case OLEIVERB_DISCARDUNDOSTATE:
@@ -226,11 +239,15 @@ HRESULT OleEmbedding::OleObjectPart::GetClientSite(IOleClientSite** ppClientSite
 HRESULT OleEmbedding::OleObjectPart::SetHostNames(LPCOLESTR, LPCOLESTR) { return S_OK; }
 
 HRESULT OleEmbedding::OleObjectPart::Close(DWORD dwSaveOption) {
+    // A sink that holds the control may release it when it is let go.
+    m_owner->ExternalAddRef();
     m_owner->InPlaceDeactivate();
     if (m_owner->m_clientSite != nullptr && m_owner->m_modified &&
         (dwSaveOption == OLECLOSE_SAVEIFDIRTY || dwSaveOption == OLECLOSE_PROMPTSAVE))
         m_owner->m_clientSite->SaveObject();
     if (m_owner->m_oleAdviseHolder != nullptr) m_owner->m_oleAdviseHolder->SendOnClose();
+    m_owner->DisconnectEventSinks();
+    m_owner->ExternalRelease();
     return S_OK;
 }
 
@@ -379,8 +396,8 @@ namespace {
 // Containers built with older headers pass a QACONTAINER without its last
 // two fields (pOleControlSite, pServiceProvider): a record is taken when its
 // size covers that older layout. The control reads only fields of the older
-// layout (the client site and the advise sink), none beyond what cbSize
-// covers.
+// layout (the client site, the advise sink and the event sink), none beyond
+// what cbSize covers.
 constexpr ULONG kOlderContainerSize = offsetof(QACONTAINER, pOleControlSite);
 static_assert(kOlderContainerSize == (sizeof(void*) == 4 ? 56 : 96),
               "the older QACONTAINER has 56 bytes in 32-bit and 96 in 64-bit containers");
@@ -395,10 +412,15 @@ HRESULT OleEmbedding::QuickActivatePart::QuickActivate(QACONTAINER* pQaContainer
     m_owner->SetClientSite(pQaContainer->pClientSite);
     if (pQaContainer->pAdviseSink != nullptr)
         m_owner->m_viewObject.SetAdvise(DVASPECT_CONTENT, 0, pQaContainer->pAdviseSink);
-    // The control fires no events and has no bindable properties: no cookies.
+    // The container does not connect its event sink again: the control
+    // connects it here. A sink that takes no events of the control leaves
+    // the cookie 0, as does a container without one.
+    pQaControl->dwEventCookie = 0;
+    if (pQaContainer->pUnkEventSink != nullptr)
+        m_owner->ConnectEventSink(pQaContainer->pUnkEventSink, &pQaControl->dwEventCookie);
+    // The control has no bindable properties: no property notification cookie.
     pQaControl->dwMiscStatus = m_owner->GetMiscStatus();
     pQaControl->dwViewStatus = 0;
-    pQaControl->dwEventCookie = 0;
     pQaControl->dwPropNotifyCookie = 0;
     pQaControl->dwPointerActivationPolicy = 0;
     return S_OK;

@@ -1,20 +1,65 @@
 // OleEmbedding: IPersistStreamInit, IPersistStorage and IPersistPropertyBag.
 // Each medium runs the control's one DoPropExchange: a stream and a storage's
-// "Contents" stream through a property set, a property bag directly.
+// "Contents" stream hold the record of an archive exchange, a property bag
+// the named values. docs/persistence.md gives the layouts.
 #include "framework/win32/ole_embedding.h"
 
 namespace {
 
 const wchar_t kContentsStream[] = L"Contents";
 
+// The bytes that tell a stream's two forms apart: the record's version and
+// the low and high word of its extent's width, or the count of a named set
+// and its first entry's name length and first character.
+constexpr ULONG kHeadSize = 8;
+
+DWORD DwordAt(const std::vector<unsigned char>& bytes, size_t at) {
+    return static_cast<DWORD>(bytes[at]) | static_cast<DWORD>(bytes[at + 1]) << 8 |
+           static_cast<DWORD>(bytes[at + 2]) << 16 | static_cast<DWORD>(bytes[at + 3]) << 24;
+}
+
+// True when the stream's first bytes start a named set of version 1.0.0:
+// a count of at most kMaxEntries, then the first name's length (1 to
+// kMaxNameLength) and a character that is not 0; a count of 0 only when
+// nothing follows it. A record of a version from 0.0 to 0.256 whose width is
+// such a pair of words (65536 HIMETRIC or more) reads as a named set too.
+bool IsNamedSet(const std::vector<unsigned char>& head, DWORD& count) {
+    if (head.size() < sizeof(DWORD)) return false;
+    count = DwordAt(head, 0);
+    if (count == 0) return head.size() == sizeof(DWORD);
+    if (count > PropertySet::kMaxEntries || head.size() < kHeadSize) return false;
+    const DWORD entry = DwordAt(head, 4);
+    const DWORD length = entry & 0xFFFF;
+    return length >= 1 && length <= PropertySet::kMaxNameLength && (entry >> 16) != 0;
+}
+
+HRESULT WriteRecord(IStream* stream, const std::vector<unsigned char>& record) {
+    ULONG put = 0;
+    const HRESULT hr = stream->Write(record.data(), static_cast<ULONG>(record.size()), &put);
+    if (FAILED(hr)) return hr;
+    return put == record.size() ? S_OK : STG_E_WRITEFAULT;
+}
+
 }  // namespace
 
 void OleEmbedding::DoPropExchange(CPropExchange* pPX) {
+    ExchangeExtent(pPX);
+    ExchangeStockProps(pPX);
+}
+
+void OleEmbedding::ExchangeExtent(CPropExchange* pPX) {
     PX_Long(pPX, L"_ExtentX", m_extent.cx, kDefaultExtentX);
     PX_Long(pPX, L"_ExtentY", m_extent.cy, kDefaultExtentY);
     // A stored extent that no container could use gives way to the default.
     if (pPX->IsLoading() && (m_extent.cx <= 0 || m_extent.cy <= 0))
         m_extent = {kDefaultExtentX, kDefaultExtentY};
+}
+
+void OleEmbedding::ExchangeStockProps(CPropExchange* pPX) {
+    // The control persists no stock property: its mask is 0, and a stored
+    // mask names nothing that could be restored.
+    ULONG mask = 0;
+    PX_ULong(pPX, L"_StockProps", mask, 0);
 }
 
 void OleEmbedding::OnResetState() {
@@ -38,20 +83,52 @@ void OleEmbedding::LoadExchange(CPropExchange* exchange) {
 }
 
 HRESULT OleEmbedding::LoadFromStream(IStream* stream) {
-    PropertySet set;
-    const HRESULT hr = set.ReadFrom(stream);
+    if (stream == nullptr) return E_POINTER;
+    std::vector<unsigned char> head(kHeadSize);
+    ULONG got = 0;
+    const HRESULT hr = stream->Read(head.data(), kHeadSize, &got);
     if (FAILED(hr)) return hr;
-    PropertySetExchange exchange(set, true);
-    LoadExchange(&exchange);
+    head.resize(got);
+    if (head.empty()) {
+        // An empty stream holds nothing: every property takes its default.
+        ResetPropExchange reset;
+        LoadExchange(&reset);
+        return S_OK;
+    }
+    DWORD count = 0;
+    if (IsNamedSet(head, count)) {
+        RecordReader reader(stream, std::vector<unsigned char>(head.begin() + 4, head.end()));
+        PropertySet set;
+        const HRESULT read = set.ReadEntries(reader, count);
+        if (FAILED(read)) return read;
+        PropertySetExchange exchange(set);
+        LoadExchange(&exchange);
+        return S_OK;
+    }
+    // A record that ends early is refused and the control keeps the
+    // properties it had: they are saved first and restored from there.
+    ArchivePropExchange before;
+    DoPropExchange(&before);
+    RecordReader reader(stream, std::move(head));
+    ArchivePropExchange exchange(reader);
+    OnResetState();
+    DoPropExchange(&exchange);
+    if (FAILED(exchange.Status())) {
+        RecordReader saved(nullptr, before.Bytes());
+        ArchivePropExchange restore(saved);
+        DoPropExchange(&restore);
+        return exchange.Status();
+    }
+    m_modified = false;
+    SendViewChange();
     return S_OK;
 }
 
 HRESULT OleEmbedding::SaveToStream(IStream* stream, BOOL clearDirty) {
     if (stream == nullptr) return E_POINTER;
-    PropertySet set;
-    PropertySetExchange exchange(set, false);
+    ArchivePropExchange exchange;
     DoPropExchange(&exchange);
-    const HRESULT hr = set.WriteTo(stream);
+    const HRESULT hr = WriteRecord(stream, exchange.Bytes());
     if (SUCCEEDED(hr) && clearDirty) m_modified = false;
     return hr;
 }
@@ -77,10 +154,9 @@ HRESULT OleEmbedding::PersistStreamInitPart::Save(LPSTREAM pStm, BOOL fClearDirt
 
 HRESULT OleEmbedding::PersistStreamInitPart::GetSizeMax(ULARGE_INTEGER* pCbSize) {
     if (pCbSize == nullptr) return E_POINTER;
-    PropertySet set;
-    PropertySetExchange exchange(set, false);
+    ArchivePropExchange exchange;
     m_owner->DoPropExchange(&exchange);
-    pCbSize->QuadPart = set.StreamSize();
+    pCbSize->QuadPart = exchange.Bytes().size();
     return S_OK;
 }
 

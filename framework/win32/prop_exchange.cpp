@@ -8,21 +8,23 @@ namespace {
 
 const wchar_t kVersionName[] = L"_Version";
 
-HRESULT ReadExact(IStream* stream, void* buffer, ULONG size) {
-    ULONG got = 0;
-    const HRESULT hr = stream->Read(buffer, size, &got);
-    if (FAILED(hr)) return hr;
-    return got == size ? S_OK : STG_E_READFAULT;
-}
-
-HRESULT WriteExact(IStream* stream, const void* buffer, ULONG size) {
-    ULONG put = 0;
-    const HRESULT hr = stream->Write(buffer, size, &put);
-    if (FAILED(hr)) return hr;
-    return put == size ? S_OK : STG_E_WRITEFAULT;
-}
-
 }  // namespace
+
+// --- RecordReader ----------------------------------------------------------
+
+HRESULT RecordReader::Read(void* buffer, ULONG size) {
+    auto* out = static_cast<unsigned char*>(buffer);
+    const size_t fromTaken = size < m_taken.size() - m_next ? size : m_taken.size() - m_next;
+    std::memcpy(out, m_taken.data() + m_next, fromTaken);
+    m_next += fromTaken;
+    const ULONG rest = size - static_cast<ULONG>(fromTaken);
+    if (rest == 0) return S_OK;
+    if (m_stream == nullptr) return STG_E_READFAULT;
+    ULONG got = 0;
+    const HRESULT hr = m_stream->Read(out + fromTaken, rest, &got);
+    if (FAILED(hr)) return hr;
+    return got == rest ? S_OK : STG_E_READFAULT;
+}
 
 // --- PropertySet -----------------------------------------------------------
 
@@ -46,48 +48,21 @@ void PropertySet::Set(const wchar_t* name, LONG value) {
     m_entries.emplace_back(name, value);
 }
 
-HRESULT PropertySet::ReadFrom(IStream* stream) {
-    if (stream == nullptr) return E_POINTER;
+HRESULT PropertySet::ReadEntries(RecordReader& reader, DWORD count) {
     m_entries.clear();
-    DWORD count = 0;
-    ULONG got = 0;
-    HRESULT hr = stream->Read(&count, sizeof count, &got);
-    if (FAILED(hr)) return hr;
-    if (got == 0) return S_OK;  // an empty stream: an empty set
-    if (got != sizeof count || count > kMaxEntries) return STG_E_READFAULT;
+    if (count > kMaxEntries) return STG_E_READFAULT;
+    HRESULT hr = S_OK;
     for (DWORD i = 0; i < count; ++i) {
         WORD length = 0;
-        if (FAILED(hr = ReadExact(stream, &length, sizeof length))) return hr;
+        if (FAILED(hr = reader.Read(&length, sizeof length))) return hr;
         if (length == 0 || length > kMaxNameLength) return STG_E_READFAULT;
         std::wstring name(length, L'\0');
-        if (FAILED(hr = ReadExact(stream, &name[0], length * sizeof(wchar_t)))) return hr;
+        if (FAILED(hr = reader.Read(&name[0], length * sizeof(wchar_t)))) return hr;
         LONG value = 0;
-        if (FAILED(hr = ReadExact(stream, &value, sizeof value))) return hr;
+        if (FAILED(hr = reader.Read(&value, sizeof value))) return hr;
         Set(name.c_str(), value);
     }
     return S_OK;
-}
-
-HRESULT PropertySet::WriteTo(IStream* stream) const {
-    if (stream == nullptr) return E_POINTER;
-    const DWORD count = static_cast<DWORD>(m_entries.size());
-    HRESULT hr = WriteExact(stream, &count, sizeof count);
-    for (const auto& entry : m_entries) {
-        if (FAILED(hr)) break;
-        const WORD length = static_cast<WORD>(entry.first.size());
-        if (SUCCEEDED(hr = WriteExact(stream, &length, sizeof length)) &&
-            SUCCEEDED(hr = WriteExact(stream, entry.first.data(), length * sizeof(wchar_t))))
-            hr = WriteExact(stream, &entry.second, sizeof entry.second);
-    }
-    return hr;
-}
-
-ULONG PropertySet::StreamSize() const {
-    ULONG size = sizeof(DWORD);
-    for (const auto& entry : m_entries)
-        size +=
-            sizeof(WORD) + static_cast<ULONG>(entry.first.size() * sizeof(wchar_t)) + sizeof(LONG);
-    return size;
 }
 
 // --- CPropExchange ---------------------------------------------------------
@@ -102,12 +77,26 @@ bool CPropExchange::ExchangeVersion(DWORD& dwVersionLoaded, DWORD dwVersionDefau
     return ok;
 }
 
-bool PropertySetExchange::ExchangeLong(const wchar_t* name, LONG* value, LONG defaultValue) {
+bool ArchivePropExchange::ExchangeLong(const wchar_t*, LONG* value, LONG defaultValue) {
+    unsigned char bytes[4];
     if (IsLoading()) {
-        if (!m_set.Get(name, *value)) *value = defaultValue;
-    } else {
-        m_set.Set(name, *value);
+        *value = defaultValue;
+        if (FAILED(m_status)) return false;
+        m_status = m_reader->Read(bytes, sizeof bytes);
+        if (FAILED(m_status)) return false;
+        const DWORD bits = static_cast<DWORD>(bytes[0]) | static_cast<DWORD>(bytes[1]) << 8 |
+                           static_cast<DWORD>(bytes[2]) << 16 | static_cast<DWORD>(bytes[3]) << 24;
+        *value = static_cast<LONG>(bits);
+        return true;
     }
+    const DWORD bits = static_cast<DWORD>(*value);
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
+    m_bytes.insert(m_bytes.end(), bytes, bytes + sizeof bytes);
+    return true;
+}
+
+bool PropertySetExchange::ExchangeLong(const wchar_t* name, LONG* value, LONG defaultValue) {
+    if (!m_set.Get(name, *value)) *value = defaultValue;
     return true;
 }
 

@@ -166,6 +166,7 @@ void CheckOleObject(IUnknown* control) {
         {&IID_IViewObject, "IViewObject"},
         {&IID_IViewObject2, "IViewObject2"},
         {&IID_IPersistStreamInit, "IPersistStreamInit"},
+        {&IID_IPersistStream, "IPersistStream"},
         {&IID_IPersistStorage, "IPersistStorage"},
         {&IID_IPersistPropertyBag, "IPersistPropertyBag"},
         {&IID_ISpecifyPropertyPages, "ISpecifyPropertyPages"},
@@ -195,6 +196,7 @@ int main() {
         }
         CheckOleObject(control);
         CheckQuickActivate();
+        CheckHide();
         CheckDrawing(control);
         CheckPersistence();
         CheckAboutBox(control);

@@ -48,11 +48,13 @@ void CheckDrawing(IUnknown* control);
 void CheckPersistence();
 void CheckOleObject(IUnknown* control);
 void CheckQuickActivate();
+void CheckHide();
 void CheckAboutBox(IUnknown* control);
 void CheckPropertyPages(IUnknown* control);
 void CheckResources(const std::wstring& modulePath);
 
-// The control's saved property set: the named values of its stream.
+// The control's saved properties: the values of its stream's record, named as
+// docs/persistence.md names them; ok when the stream holds exactly one record.
 struct SavedSet {
     bool ok = false;
     std::vector<std::pair<std::wstring, long>> values;

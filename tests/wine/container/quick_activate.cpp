@@ -1,12 +1,15 @@
 // IQuickActivate as containers of every age call it: the record QACONTAINER of today's headers,
 // the older one without its last two fields (pOleControlSite, pServiceProvider), a larger one
-// of a newer container, and records too small to hold the older layout.
+// of a newer container, and records too small to hold the older layout; the container's event
+// sink, connected by the control and let go on Close or Unadvise, or no sink at all.
 #include <cstddef>
 #include <cstring>
 #include <vector>
 
 #include "tests/wine/container/container.h"
 #include "tests/wine/host/checks.h"
+#include "tests/wine/host/event_sink.h"
+#include "tests/wine/host/known_ids.h"
 
 namespace orva::container {
 
@@ -80,6 +83,24 @@ class ViewSink : public IAdviseSinkEx {
 // What a record holds beyond its cbSize: never read as an interface pointer.
 constexpr unsigned char kBeyondRecord = 0xCD;
 
+// The container's event sink in the record, and how the container lets go of it.
+enum class EventSinkUse { kClose, kUnadvise, kNone };
+
+// Disconnects the event sink of cookie through the control's connection point.
+HRESULT UnadviseEvents(IUnknown* control, DWORD cookie) {
+    auto* container = Query<IConnectionPointContainer>(control, IID_IConnectionPointContainer,
+                                                       "IConnectionPointContainer");
+    if (container == nullptr) return E_NOINTERFACE;
+    IConnectionPoint* point = nullptr;
+    HRESULT hr = container->FindConnectionPoint(orva::winetest::KnownEventsIid(), &point);
+    if (SUCCEEDED(hr)) {
+        hr = point->Unadvise(cookie);
+        point->Release();
+    }
+    container->Release();
+    return hr;
+}
+
 }  // namespace
 
 void CheckQuickActivate() {
@@ -92,12 +113,19 @@ void CheckQuickActivate() {
         const char* what;
         ULONG containerSize;
         HRESULT hr;
+        EventSinkUse events;
     } cases[] = {
-        {"QACONTAINER of today's headers", sizeof(QACONTAINER), S_OK},
-        {"the older QACONTAINER, without pOleControlSite and pServiceProvider", kOlder, S_OK},
-        {"a QACONTAINER larger than today's", sizeof(QACONTAINER) + 16, S_OK},
-        {"a QACONTAINER one byte short of the older layout", kOlder - 1, E_INVALIDARG},
-        {"a QACONTAINER of cbSize only", sizeof(ULONG), E_INVALIDARG},
+        {"QACONTAINER of today's headers", sizeof(QACONTAINER), S_OK, EventSinkUse::kClose},
+        {"the older QACONTAINER, without pOleControlSite and pServiceProvider", kOlder, S_OK,
+         EventSinkUse::kClose},
+        {"a QACONTAINER larger than today's", sizeof(QACONTAINER) + 16, S_OK, EventSinkUse::kClose},
+        {"QACONTAINER of today's headers, its event sink disconnected by Unadvise",
+         sizeof(QACONTAINER), S_OK, EventSinkUse::kUnadvise},
+        {"QACONTAINER of today's headers without an event sink", sizeof(QACONTAINER), S_OK,
+         EventSinkUse::kNone},
+        {"a QACONTAINER one byte short of the older layout", kOlder - 1, E_INVALIDARG,
+         EventSinkUse::kClose},
+        {"a QACONTAINER of cbSize only", sizeof(ULONG), E_INVALIDARG, EventSinkUse::kClose},
     };
     for (const auto& c : cases) {
         const std::string what = std::string("QuickActivate with ") + c.what + " (" +
@@ -110,6 +138,7 @@ void CheckQuickActivate() {
         }
         Site site;
         ViewSink sink;
+        orva::winetest::EventSink events(orva::winetest::KnownEventsIid());
         // The record as the container allocated it: its cbSize bytes, then bytes that are not
         // its own.
         std::vector<unsigned char> record(sizeof(QACONTAINER) + 32, kBeyondRecord);
@@ -117,6 +146,7 @@ void CheckQuickActivate() {
         full.cbSize = c.containerSize;
         full.pClientSite = &site;
         full.pAdviseSink = &sink;
+        full.pUnkEventSink = c.events == EventSinkUse::kNone ? nullptr : &events;
         full.lcid = 0x0C07;
         std::memcpy(record.data(), &full,
                     c.containerSize < sizeof full ? c.containerSize : sizeof full);
@@ -129,10 +159,7 @@ void CheckQuickActivate() {
         ExpectHr(hr, c.hr, what);
         IOleClientSite* sited = nullptr;
         IOleObject* ole = Query<IOleObject>(control, IID_IOleObject, "IOleObject");
-        if (ole != nullptr) {
-            ole->GetClientSite(&sited);
-            ole->Release();
-        }
+        if (ole != nullptr) ole->GetClientSite(&sited);
         IAdviseSink* advised = nullptr;
         IViewObject* view = Query<IViewObject>(control, IID_IViewObject, "IViewObject");
         if (view != nullptr) {
@@ -145,9 +172,27 @@ void CheckQuickActivate() {
                    what + ": the container's sink advises the view");
             ExpectEq(static_cast<long>(answer.dwMiscStatus), 0x20591,
                      what + ": miscellaneous status");
-            Expect(answer.dwViewStatus == 0 && answer.dwEventCookie == 0 &&
-                       answer.dwPropNotifyCookie == 0 && answer.dwPointerActivationPolicy == 0,
-                   what + ": no view status, cookies or pointer activation policy");
+            Expect(answer.dwViewStatus == 0 && answer.dwPropNotifyCookie == 0 &&
+                       answer.dwPointerActivationPolicy == 0,
+                   what +
+                       ": no view status, property notification cookie or pointer "
+                       "activation policy");
+            if (c.events == EventSinkUse::kNone) {
+                ExpectEq(static_cast<long>(answer.dwEventCookie), 0,
+                         what + ": no event cookie without a sink");
+            } else {
+                Expect(answer.dwEventCookie != 0, what + ": the event sink's cookie");
+                ExpectEq(static_cast<long>(events.refs()), 2,
+                         what + ": the control holds the event sink once");
+                if (c.events == EventSinkUse::kUnadvise) {
+                    ExpectHr(UnadviseEvents(control, answer.dwEventCookie), S_OK,
+                             what + ": Unadvise with the cookie");
+                } else if (ole != nullptr) {
+                    ExpectHr(ole->Close(OLECLOSE_NOSAVE), S_OK, what + ": Close");
+                }
+                ExpectEq(static_cast<long>(events.refs()), 1,
+                         what + ": the control lets go of the event sink");
+            }
         } else {
             Expect(sited == nullptr && advised == nullptr,
                    what + ": the refused record sites nothing");
@@ -156,11 +201,13 @@ void CheckQuickActivate() {
         }
         if (sited != nullptr) sited->Release();
         if (advised != nullptr) advised->Release();
+        if (ole != nullptr) ole->Release();
         quick->Release();
         control->Release();
         // The control lets go of what the container handed it.
         ExpectEq(static_cast<long>(site.refs()), 1, what + ": the site's references");
         ExpectEq(static_cast<long>(sink.refs()), 1, what + ": the sink's references");
+        ExpectEq(static_cast<long>(events.refs()), 1, what + ": the event sink's references");
     }
 }
 

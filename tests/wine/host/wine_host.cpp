@@ -18,6 +18,7 @@
 
 #include "tests/wine/host/checks.h"
 #include "tests/wine/host/dispatch_call.h"
+#include "tests/wine/host/event_sink.h"
 #include "tests/wine/host/known_ids.h"
 
 using orva::winetest::Args;
@@ -520,40 +521,6 @@ void CheckAboutBox(IDispatch* ctl) {
     ExpectHr(r.hr, S_OK, "AboutBox (its dialog closed by the test)");
 }
 
-// A minimal event sink, as a host that sinks the (empty) event interface hands it over.
-class Sink : public IDispatch {
-  public:
-    explicit Sink(const IID& events) : m_events(events) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == m_events) {
-            *out = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override { return --m_refs; }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override {
-        *n = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                     UINT*) override {
-        return S_OK;
-    }
-    ULONG refs() const { return m_refs; }
-
-  private:
-    IID m_events;
-    ULONG m_refs = 1;
-};
-
 void CheckOleInterfaces(IDispatch* ctl, const CLSID& clsid) {
     UINT count = 0;
     ExpectHr(ctl->GetTypeInfoCount(&count), S_OK, "GetTypeInfoCount");
@@ -618,7 +585,7 @@ void CheckOleInterfaces(IDispatch* ctl, const CLSID& clsid) {
             point->GetConnectionInterface(&iid);
             Expect(IsEqualGUID(iid, events),
                    "the connection point's interface is the event interface");
-            Sink sink(events);
+            orva::winetest::EventSink sink(events);
             DWORD cookie = 0;
             ExpectHr(point->Advise(&sink, &cookie), S_OK, "Advise an event sink");
             ExpectHr(point->Unadvise(cookie), S_OK, "Unadvise the event sink");
