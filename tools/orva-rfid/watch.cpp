@@ -26,7 +26,8 @@ std::string Deliveries(long n) {
 // What watching does after a ReadPage result other than a delivery.
 enum class Next {
     kGoOn,    // nothing new, no tag, a tag just arriving, leaving or swapped, a silent line
-    kReport,  // line noise: an overlong line, lines that differ, an "F" line, a malformed line
+    kReport,  // line noise: an overlong line, lines that differ, an "F" line, a malformed line,
+              // a reply that another program reading the device took
     kLost,    // the reader's device is gone
     kEnd,
 };
@@ -35,14 +36,15 @@ enum class Next {
 // changing: the stream goes from the old tag's line (or "N") to the new tag's, and the next call
 // reads the new line throughout. Differing again at once is noise: a garbled line differs from
 // the line before it and from the line after it.
-Next AfterResult(short code, short previous, bool portLost) {
+Next AfterResult(short code, short previous, bool portLost, bool inputTaken) {
     switch (code) {
         case RFID_E_EQUAL:
         case RFID_E_INTERVAL:
         case RFID_E_NOTAG:
             return Next::kGoOn;
         case RFID_E_READ:
-            return portLost ? Next::kLost : Next::kGoOn;
+            if (portLost) return Next::kLost;
+            return inputTaken ? Next::kReport : Next::kGoOn;
         case RFID_E_NOTEQUAL:
             return previous == RFID_E_NOTEQUAL ? Next::kReport : Next::kGoOn;
         case RFID_E_BUFFER:
@@ -96,11 +98,12 @@ class Watcher {
             }
             // An interrupt cuts the wait for the reader short, which looks like a lost device.
             if (Interrupted()) break;
-            switch (AfterResult(code, previous, m_control.PortLost())) {
+            const OsError os = m_control.Platform().LastOsError();
+            switch (AfterResult(code, previous, m_control.PortLost(), os.takenByAnother)) {
                 case Next::kGoOn:
                     break;
                 case Next::kReport:
-                    Report(code, "");
+                    Report(code, os.takenByAnother ? Why(os) : "");
                     break;
                 case Next::kLost:
                     if (!m_plan.reconnect) {
@@ -148,6 +151,12 @@ class Watcher {
         m_out.Notice(Now() + " page " + m_page + ": " +
                      ControlMessage(m_control, m_out.language()) + " (" + std::to_string(code) +
                      ")" + rest);
+    }
+
+    // ": REASON — HINT", for a report.
+    std::string Why(const OsError& os) const {
+        const PortReason why = ReasonOf(os, m_out.language());
+        return ": " + why.text + (why.hint.empty() ? "" : " \xE2\x80\x94 " + why.hint);
     }
 
     // Until InitReader succeeds again, an interrupt, or the plan's time limit. The port is
