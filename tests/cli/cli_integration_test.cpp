@@ -443,6 +443,35 @@ TEST_F(CliTest, AnotherProgramReadingThePortIsNamedAndIsNoVanishedReader) {
     EXPECT_LT(std::chrono::steady_clock::now() - hungUp, std::chrono::seconds(3));
 }
 
+// A reader that floods garbage for 10 s, watched in text and in JSON at once (a reader each):
+// a few reports a second of each kind, the rest counted in a summary line, far below a line
+// per garbled reply.
+TEST_F(CliTest, WatchReportsAFloodOfLineNoiseAtAFewLinesASecond) {
+    ReaderSimulator second;
+    std::string error;
+    ASSERT_TRUE(second.Start(&error)) << error;
+    ToolProcess text(On({"watch", "5"}));
+    ToolProcess json({"--json", "--port", second.DevicePath(), "watch", "5"});
+    ASSERT_TRUE(text.WaitForLines(1, 5000));
+    ASSERT_TRUE(json.WaitForLines(1, 5000));
+    reader->SetFault(Fault::kGarbage);
+    second.SetFault(Fault::kGarbage);
+    EXPECT_FALSE(text.WaitForError("never written", 10000));
+    text.Signal(SIGINT);
+    json.Signal(SIGINT);
+    for (ToolProcess* tool : {&text, &json}) {
+        const auto result = tool->Finish();
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::vector<std::string> reports = Lines(result.err);
+        EXPECT_LE(reports.size(), 100u) << result.err;
+        const std::regex summary(std::string("orva-rfid: ") + kIsoTime +
+                                 " page 5: [0-9,]+ more line-noise reports in the last 10 s");
+        bool summarised = false;
+        for (const std::string& line : reports) summarised |= std::regex_match(line, summary);
+        EXPECT_TRUE(summarised) << result.err;
+    }
+}
+
 TEST_F(CliTest, ResetSendsTheResetCommand) {
     const auto result = Run({"reset"});
     EXPECT_EQ(result.status, 0) << result.err;

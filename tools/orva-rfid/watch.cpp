@@ -6,6 +6,7 @@
 
 #include "framework/common/host_string.h"
 #include "tools/orva-rfid/interrupt.h"
+#include "tools/orva-rfid/report_limit.h"
 
 namespace orva::cli {
 
@@ -75,6 +76,7 @@ class Watcher {
             if (m_plan.count && m_outcome.delivered >= *m_plan.count) break;
             const Clock::time_point now = Clock::now();
             if (PastLimit(now)) break;
+            Summarise(now, false);
             if (now - shown >= kStatusEvery) {
                 const auto seconds =
                     std::chrono::duration_cast<std::chrono::seconds>(now - m_start).count();
@@ -103,7 +105,8 @@ class Watcher {
                 case Next::kGoOn:
                     break;
                 case Next::kReport:
-                    Report(code, os.takenByAnother ? Why(os) : "");
+                    if (m_limit.Admit(code, Clock::now()))
+                        Report(code, os.takenByAnother ? Why(os) : "");
                     break;
                 case Next::kLost:
                     if (!m_plan.reconnect) {
@@ -119,6 +122,7 @@ class Watcher {
             }
         }
         m_control.CloseReader();
+        Summarise(Clock::now(), true);
         m_out.status().Clear();
         return m_outcome;
     }
@@ -151,6 +155,12 @@ class Watcher {
         m_out.Notice(Now() + " page " + m_page + ": " +
                      ControlMessage(m_control, m_out.language()) + " (" + std::to_string(code) +
                      ")" + rest);
+    }
+
+    // The count of the noise reports held back, when it is due.
+    void Summarise(Clock::time_point now, bool ending) {
+        const std::string summary = m_limit.Summary(now, ending);
+        if (!summary.empty()) m_out.Notice(Now() + " page " + m_page + ": " + summary);
     }
 
     // ": REASON — HINT", for a report.
@@ -187,6 +197,7 @@ class Watcher {
     WatchOutcome m_outcome;
     Clock::time_point m_start;
     short m_previous = RFID_OK;  // the last ReadPage result
+    ReportLimit m_limit;         // of the line-noise reports
 };
 
 }  // namespace
