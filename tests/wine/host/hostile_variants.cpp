@@ -36,21 +36,21 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInfinity = std::numeric_limits<double>::infinity();
 
-VARIANT Double(double value) {
+// VT_R8 or VT_R4 (rounded to float) of value.
+VARIANT Real(double value, VARTYPE vt = VT_R8) {
     VARIANT v;
     VariantInit(&v);
-    V_VT(&v) = VT_R8;
-    V_R8(&v) = value;
+    V_VT(&v) = vt;
+    if (vt == VT_R4) {
+        V_R4(&v) = static_cast<float>(value);
+    } else {
+        V_R8(&v) = value;
+    }
     return v;
 }
 
-VARIANT Float(float value) {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_R4;
-    V_R4(&v) = value;
-    return v;
-}
+VARIANT Double(double value) { return Real(value); }
+VARIANT Float(double value) { return Real(value, VT_R4); }
 
 VARIANT Typed(VARTYPE vt, LONGLONG value) {
     VARIANT v;
@@ -103,8 +103,8 @@ void CheckShorts() {
         {"NaN", Double(kNaN), DISP_E_OVERFLOW, 0},
         {"+infinity", Double(kInfinity), DISP_E_OVERFLOW, 0},
         {"-infinity", Double(-kInfinity), DISP_E_OVERFLOW, 0},
-        {"VT_R4 2.5", Float(2.5f), S_OK, 2},
-        {"VT_R4 NaN", Float(std::numeric_limits<float>::quiet_NaN()), DISP_E_OVERFLOW, 0},
+        {"VT_R4 2.5", Float(2.5), S_OK, 2},
+        {"VT_R4 NaN", Float(kNaN), DISP_E_OVERFLOW, 0},
         {"VT_I4 40000", Typed(VT_I4, 40000), DISP_E_OVERFLOW, 0},
         {"VT_I4 -32768", Typed(VT_I4, -32768), S_OK, -32768},
         {"VT_CY 2.5", Typed(VT_CY, 25000), S_OK, 2},
@@ -234,12 +234,11 @@ class Hostiles {
         V_VT(&nanByReference) = VT_BYREF | VT_R8;
         V_R8REF(&nanByReference) = &m_nan;
         Add("NaN", Double(kNaN), DISP_E_OVERFLOW, true);
-        Add("VT_R4 NaN", Float(std::numeric_limits<float>::quiet_NaN()), DISP_E_OVERFLOW, true);
+        Add("VT_R4 NaN", Float(kNaN), DISP_E_OVERFLOW, true);
         Add("NaN by VT_BYREF|VT_R8", nanByReference, DISP_E_OVERFLOW, true);
         Add("+infinity", Double(kInfinity), DISP_E_OVERFLOW, true);
         Add("-infinity", Double(-kInfinity), DISP_E_OVERFLOW, true);
-        Add("VT_R4 +infinity", Float(std::numeric_limits<float>::infinity()), DISP_E_OVERFLOW,
-            true);
+        Add("VT_R4 +infinity", Float(kInfinity), DISP_E_OVERFLOW, true);
         Add("32767.5", Double(32767.5), DISP_E_OVERFLOW, true, true);
         Add("-32768.51", Double(-32768.51), DISP_E_OVERFLOW, true, true);
         Add("1e300", Double(1e300), DISP_E_OVERFLOW, true, true);
