@@ -171,6 +171,8 @@ void TracingCommPlatform::ShowPendingReply() {
 
 std::string TracingCommPlatform::Reason() const {
     const OsError error = m_inner.LastOsError();
+    if (error.code == 0 && error.takenByAnother)
+        return error.device + ": input taken by another program";
     if (error.code == 0) return "no reason given";
     return error.device + ": " + OsErrorText(error.code) + " (" + std::to_string(error.code) + ")";
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 
 namespace orva {
 
@@ -23,7 +24,12 @@ struct LinuxPort {
     int fd;
     CommTimeouts timeouts;
     std::string device;  // the path it was opened by, for the reason of a failure
+    int inputTaken = 0;  // readiness without a byte since the open
 };
+
+// Readiness without a byte this often since the open means that another process reads the
+// device too: once can be a race with a single probe, this often is a program that stays.
+constexpr int kInputTakenForShared = 3;
 
 LinuxPort* Port(HANDLE handle) { return static_cast<LinuxPort*>(handle); }
 
@@ -75,6 +81,14 @@ timespec TimespecOf(std::int64_t ns) {
     t.tv_sec = static_cast<time_t>(ns / kNsPerSecond);
     t.tv_nsec = static_cast<long>(ns % kNsPerSecond);
     return t;
+}
+
+// Whether the node a port was opened by still names the open device.
+bool DeviceStillThere(int fd, const std::string& device) {
+    struct stat open {};
+    struct stat named {};
+    if (::fstat(fd, &open) != 0 || ::stat(device.c_str(), &named) != 0) return false;
+    return open.st_rdev == named.st_rdev;
 }
 
 // Reads one number, returning false when there is none.
@@ -221,12 +235,16 @@ bool LinuxCommPlatform::Read(HANDLE port, void* buffer, std::uint32_t count, std
             *got = static_cast<std::uint32_t>(n);
             return true;
         }
-        // Readiness without a byte, a hang-up or a read error: the device is gone. An end of
-        // file has no errno of its own: it is the device's input ending, an I/O error.
-        if (n == 0 || (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-            return FailOn(port, n < 0 ? errno : EIO);
+        // A hang-up, an error on the line or a read error: the device is gone.
+        if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) return FailOn(port, n < 0 ? errno : EIO);
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
+            return FailOn(port, errno);
         }
-        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return FailOn(port, errno);
+        // Readiness without a byte: another process that has the device open took the bytes,
+        // unless the device node itself has gone. Nothing for us yet; the wait goes on.
+        if (!DeviceStillThere(fd, Port(port)->device)) return FailOn(port, EIO);
+        if (++Port(port)->inputTaken == kInputTakenForShared) RecordTaken(Port(port)->device);
     }
 }
 
@@ -302,8 +320,12 @@ OsError LinuxCommPlatform::LastOsError() const {
 
 void LinuxCommPlatform::RecordFailure(int error, const std::string& device) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_lastError.code = error;
-    m_lastError.device = device;
+    m_lastError = OsError{error, device, false};
+}
+
+void LinuxCommPlatform::RecordTaken(const std::string& device) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lastError = OsError{0, device, true};
 }
 
 bool LinuxCommPlatform::FailOn(HANDLE port, int error) {

@@ -41,6 +41,8 @@ class LinuxCommPlatform : public CommPlatform {
 
     // Keeps errno as the reason of a failure on `device`; a successful open forgets it.
     void RecordFailure(int error, const std::string& device);
+    // Keeps "another process takes the input of `device`" as the reason for what follows.
+    void RecordTaken(const std::string& device);
     // Records `error` for the device of an open port; returns false, the failed call's result.
     bool FailOn(HANDLE port, int error);
 

@@ -34,6 +34,10 @@ constexpr std::uint32_t kCommMaxDword = 0xFFFFFFFFu;
 struct OsError {
     long code = 0;  // 0: no reason recorded
     std::string device;
+    // Input that the device announced kept going to another process that has the device open
+    // too: a reason without an error code, recorded while reads go on (a shared port is not a
+    // vanished one).
+    bool takenByAnother = false;
 };
 
 class CommPlatform {

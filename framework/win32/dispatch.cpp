@@ -1,5 +1,6 @@
 #include "framework/win32/dispatch.h"
 
+#include <cmath>
 #include <cstring>
 #include <cwchar>
 #include <new>
@@ -107,7 +108,15 @@ HRESULT DispatchInvoke(const DispatchMap& map, COleControl& object, DISPID dispi
 }
 
 VARIANTARG* DispatchReferent(VARIANTARG* arg) {
-    while (arg != nullptr && V_VT(arg) == (VT_BYREF | VT_VARIANT)) arg = V_VARIANTREF(arg);
+    if (arg == nullptr) return nullptr;
+    // A script's variable arrives as a reference to a variant; that one level
+    // is followed, never a chain, which may run in a circle.
+    if (V_VT(arg) == (VT_BYREF | VT_VARIANT)) {
+        arg = V_VARIANTREF(arg);
+        if (arg == nullptr || V_VT(arg) == (VT_BYREF | VT_VARIANT)) return nullptr;
+    }
+    // A reference to nothing is refused here, before anything reads through it.
+    if ((V_VT(arg) & VT_BYREF) != 0 && V_BYREF(arg) == nullptr) return nullptr;
     return arg;
 }
 
@@ -124,6 +133,31 @@ HRESULT DispatchCoerce(VARIANTARG& arg, VARTYPE vt, VARIANT& out) {
     if (FAILED(hr)) return hr == DISP_E_OVERFLOW ? hr : DISP_E_TYPEMISMATCH;
     return S_OK;
 }
+
+namespace {
+
+// The number an argument holds, converted to a double first whatever its
+// type, so that one set of rules judges it in both widths.
+HRESULT DispatchNumber(VARIANTARG& arg, double& out) {
+    VARIANT converted;
+    const HRESULT hr = DispatchCoerce(arg, VT_R8, converted);
+    if (FAILED(hr)) return hr;
+    out = V_R8(&converted);
+    // NaN and the infinities are no number a parameter can take; oleaut32
+    // turns them into a different short in each width.
+    return std::isfinite(out) ? S_OK : DISP_E_OVERFLOW;
+}
+
+HRESULT DispatchShort(double number, short& out) {
+    // Rounds as VB's CInt does: to the nearest whole number, a half to the
+    // even one. nearbyint rounds so in the default rounding mode.
+    const double whole = std::nearbyint(number);
+    if (!(whole >= -32768.0 && whole <= 32767.0)) return DISP_E_OVERFLOW;
+    out = static_cast<short>(whole);
+    return S_OK;
+}
+
+}  // namespace
 
 bool DispatchNarrow(BSTR text, std::string& out) {
     // An odd number of bytes (a byte string, as a script's ChrB makes one)
@@ -156,16 +190,25 @@ bool DispatchNarrow(BSTR text, std::string& out) {
 }
 
 HRESULT DispatchArg<short>::Load(VARIANTARG& arg) {
-    VARIANT converted;
-    const HRESULT hr = DispatchCoerce(arg, VT_I2, converted);
-    if (SUCCEEDED(hr)) value = V_I2(&converted);
-    return hr;
+    double number = 0;
+    const HRESULT hr = DispatchNumber(arg, number);
+    return SUCCEEDED(hr) ? DispatchShort(number, value) : hr;
 }
 
 HRESULT DispatchArg<BOOL>::Load(VARIANTARG& arg) {
-    VARIANT converted;
-    const HRESULT hr = DispatchCoerce(arg, VT_BOOL, converted);
-    if (SUCCEEDED(hr)) value = V_BOOL(&converted) != VARIANT_FALSE ? TRUE : FALSE;
+    const VARIANTARG* source = DispatchReferent(&arg);
+    if (source == nullptr) return DISP_E_TYPEMISMATCH;
+    // A string ("True", "0") converts as the caller's locale reads it; every
+    // other value is a number, true when it is not 0.
+    if ((V_VT(source) & ~VT_BYREF) == VT_BSTR) {
+        VARIANT converted;
+        const HRESULT hr = DispatchCoerce(arg, VT_BOOL, converted);
+        if (SUCCEEDED(hr)) value = V_BOOL(&converted) != VARIANT_FALSE ? TRUE : FALSE;
+        return hr;
+    }
+    double number = 0;
+    const HRESULT hr = DispatchNumber(arg, number);
+    if (SUCCEEDED(hr)) value = number != 0 ? TRUE : FALSE;
     return hr;
 }
 

@@ -11,8 +11,9 @@
 //   };
 //
 // The parameter and result types come from the member function's signature:
-// short is VT_I2, BOOL is VT_BOOL, const char* a VT_BSTR handed to the method
-// as ANSI text (only when the text is exact, see DispatchArg<const char*>),
+// short is VT_I2, BOOL is VT_BOOL (numbers for both are judged by the rules
+// of DispatchArg<short> and DispatchArg<BOOL>, the same in every width), const char* a VT_BSTR
+// handed to the method as ANSI text (only when the text is exact, see DispatchArg<const char*>),
 // BSTR* a string by reference; results are void, short or BOOL.
 #pragma once
 
@@ -88,8 +89,10 @@ HRESULT DispatchInvoke(const DispatchMap& map, COleControl& object, DISPID dispi
 
 // --- Argument conversion ---------------------------------------------------
 
-// The variant a by-value or by-reference argument finally holds, following
-// references to variants.
+// The variant an argument stands for: the argument itself, or the variant a
+// VT_BYREF|VT_VARIANT refers to (one level only). Null for a reference to a
+// reference to a variant and for every reference to nothing, so that no
+// conversion ever reads through a null pointer or follows a circle.
 VARIANTARG* DispatchReferent(VARIANTARG* arg);
 
 // Coerces an argument (dereferenced first) to vt into out (initialised here).
@@ -106,6 +109,9 @@ bool DispatchNarrow(BSTR text, std::string& out);
 template <class T>
 struct DispatchArg;  // only the parameter types below can cross
 
+// A number parameter. Every argument becomes a double first; a fraction
+// rounds as VB's CInt rounds (a half to the even neighbour), and NaN, the
+// infinities and whatever rounds outside -32768..32767 give DISP_E_OVERFLOW.
 template <>
 struct DispatchArg<short> {
     static constexpr VARTYPE kType = VT_I2;
@@ -116,7 +122,9 @@ struct DispatchArg<short> {
 };
 
 // On this platform BOOL is int: a 32-bit parameter of the interface is always
-// an automation Boolean, handed to the method as TRUE or FALSE.
+// an automation Boolean, handed to the method as TRUE or FALSE. A string
+// converts as oleaut32 reads it ("True", "0"); any other argument is a
+// number, TRUE when it is not 0, and NaN or an infinity gives DISP_E_OVERFLOW.
 template <>
 struct DispatchArg<BOOL> {
     static constexpr VARTYPE kType = VT_BOOL;

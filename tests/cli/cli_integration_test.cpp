@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "tests/cli/flat_json.h"
 #include "tests/cli/lines.h"
 #include "tests/cli/tool_process.h"
+#include "tests/support/competing_reader.h"
 
 namespace orva::cli::testing {
 namespace {
@@ -451,6 +453,78 @@ TEST_F(CliTest, WatchEndsWhenTheDeviceVanishes) {
     EXPECT_EQ(result.err, "orva-rfid: Error reading data (12): " + reader->DevicePath() +
                               ": Input/output error \u2014 the device has gone away or has no "
                               "serial line behind it\n");
+}
+
+// The name the system gives this process, as the tool finds it among a device's holders.
+std::string OwnName() {
+    std::ifstream comm("/proc/self/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+// Another program reading the reader's device (here a thread of this process) is not a
+// vanished reader: read names it, watch reports it as noise and goes on until interrupted, and
+// a real hang-up beside it still ends watch with 12 at once.
+TEST_F(CliTest, AnotherProgramReadingThePortIsNamedAndIsNoVanishedReader) {
+    orva::testing::CompetingReader other(reader->DevicePath());
+    ASSERT_TRUE(other.opened());
+    const std::string named = "another program is reading " + reader->DevicePath() + " (" +
+                              OwnName() + ", pid " + std::to_string(getpid()) +
+                              ") \u2014 stop it or exclude the device from it";
+    const auto read = Run({"read", "5"});
+    EXPECT_NE(read.status, 0);
+    EXPECT_EQ(read.err.find("gone away"), std::string::npos) << read.err;
+    EXPECT_NE(read.err.find(named), std::string::npos) << read.err;
+
+    {
+        ToolProcess watch(On({"watch", "5"}));
+        EXPECT_TRUE(watch.WaitForError(named, 10000)) << watch.Finish(0).err;
+        EXPECT_TRUE(watch.Running());
+        watch.Signal(SIGINT);
+        const auto result = watch.Finish();
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err.find("gone away"), std::string::npos) << result.err;
+    }
+
+    ToolProcess watch(On({"watch", "5"}));
+    ASSERT_TRUE(watch.WaitForError(named, 10000)) << watch.Finish(0).err;
+    reader->SetFault(Fault::kHangup);
+    const auto hungUp = std::chrono::steady_clock::now();
+    const auto result = watch.Finish();
+    EXPECT_EQ(result.status, RFID_E_READ) << result.err;
+    EXPECT_NE(result.err.find("gone away"), std::string::npos) << result.err;
+    // Far above the moment the hang-up is seen, far below a time-out of the reading.
+    EXPECT_LT(std::chrono::steady_clock::now() - hungUp, std::chrono::seconds(3));
+}
+
+// A reader that floods garbage for 10 s, watched in text and in JSON at once (a reader each):
+// a few reports a second of each kind, the rest counted in a summary line, far below a line
+// per garbled reply.
+TEST_F(CliTest, WatchReportsAFloodOfLineNoiseAtAFewLinesASecond) {
+    ReaderSimulator second;
+    std::string error;
+    ASSERT_TRUE(second.Start(&error)) << error;
+    ToolProcess text(On({"watch", "5"}));
+    ToolProcess json({"--json", "--port", second.DevicePath(), "watch", "5"});
+    ASSERT_TRUE(text.WaitForLines(1, 5000));
+    ASSERT_TRUE(json.WaitForLines(1, 5000));
+    reader->SetFault(Fault::kGarbage);
+    second.SetFault(Fault::kGarbage);
+    EXPECT_FALSE(text.WaitForError("never written", 10000));
+    text.Signal(SIGINT);
+    json.Signal(SIGINT);
+    for (ToolProcess* tool : {&text, &json}) {
+        const auto result = tool->Finish();
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::vector<std::string> reports = Lines(result.err);
+        EXPECT_LE(reports.size(), 100u) << result.err;
+        const std::regex summary(std::string("orva-rfid: ") + kIsoTime +
+                                 " page 5: [0-9,]+ more line-noise reports in the last 10 s");
+        bool summarised = false;
+        for (const std::string& line : reports) summarised |= std::regex_match(line, summary);
+        EXPECT_TRUE(summarised) << result.err;
+    }
 }
 
 TEST_F(CliTest, ResetSendsTheResetCommand) {

@@ -4,6 +4,7 @@
 
 #include "serial/timing.h"
 #include "tests/integration/simulated_reader.h"
+#include "tests/support/competing_reader.h"
 
 namespace orva {
 
@@ -93,6 +94,36 @@ TEST_F(SerialIntegrationTest, HangUpIsAFailedReadAtOnce) {
     const OsError reason = m_platform.LastOsError();
     EXPECT_EQ(reason.code, EIO) << OsErrorText(reason.code);
     EXPECT_EQ(reason.device, m_reader->DevicePath());
+}
+
+// Another program that reads the device takes replies from under the control: readiness without
+// a byte is nothing for us yet, never a vanished device, and the platform keeps it as the
+// reason. A real hang-up beside it is still a failed read at once.
+TEST_F(SerialIntegrationTest, InputThatAnotherProgramTakesIsNoHangUp) {
+    orva::testing::CompetingReader other(m_reader->DevicePath());
+    ASSERT_TRUE(other.opened());
+    ASSERT_EQ(m_control.OpenPort(1), RFID_OK);
+    char line[256];
+    for (int i = 0; i < 50 && !m_platform.LastOsError().takenByAnother; ++i) {
+        ASSERT_EQ(m_control.SendString("V\r\n"), RFID_OK);
+        m_control.ReadLine(line, 255);
+        ASSERT_FALSE(m_control.PortLost()) << "after " << i << " replies";
+    }
+    const OsError reason = m_platform.LastOsError();
+    EXPECT_TRUE(reason.takenByAnother);
+    EXPECT_EQ(reason.code, 0) << OsErrorText(reason.code);
+    EXPECT_EQ(reason.device, m_reader->DevicePath());
+    EXPECT_GT(other.taken(), 0);
+
+    m_reader->SetFault(orva::sim::Fault::kHangup);
+    ASSERT_EQ(m_control.SendString("V\r\n"), RFID_OK);
+    const auto start = Clock::now();
+    short code = RFID_OK;
+    while (code == RFID_OK && MsSince(start) < 5000) code = m_control.ReadLine(line, 255);
+    EXPECT_EQ(code, RFID_E_READ);
+    EXPECT_TRUE(m_control.PortLost());
+    EXPECT_EQ(m_platform.LastOsError().code, EIO);
+    m_control.ClosePort();
 }
 
 }  // namespace orva

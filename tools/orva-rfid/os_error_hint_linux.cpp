@@ -1,4 +1,11 @@
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
 
 #include "tools/orva-rfid/os_error_hint.h"
 
@@ -31,6 +38,47 @@ std::string OsErrorHint(long code, Language language) {
         default:
             return "";
     }
+}
+
+}  // namespace orva::cli
+
+namespace orva::cli {
+
+std::vector<DeviceHolder> OtherHolders(const std::string& device) {
+    std::vector<DeviceHolder> holders;
+    struct stat wanted {};
+    if (::stat(device.c_str(), &wanted) != 0 || !S_ISCHR(wanted.st_mode)) return holders;
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr) return holders;
+    const long self = static_cast<long>(::getpid());
+    while (const dirent* entry = ::readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || pid == self) continue;
+        const std::string fds = std::string("/proc/") + entry->d_name + "/fd";
+        DIR* dir = ::opendir(fds.c_str());
+        if (dir == nullptr) continue;  // gone, or another user's process
+        bool holds = false;
+        while (const dirent* fd = ::readdir(dir)) {
+            struct stat open {};
+            if (fd->d_name[0] == '.' || ::stat((fds + "/" + fd->d_name).c_str(), &open) != 0)
+                continue;
+            if (S_ISCHR(open.st_mode) && open.st_rdev == wanted.st_rdev) {
+                holds = true;
+                break;
+            }
+        }
+        ::closedir(dir);
+        if (!holds) continue;
+        std::string name;
+        std::ifstream comm(std::string("/proc/") + entry->d_name + "/comm");
+        std::getline(comm, name);
+        holders.push_back(DeviceHolder{name.empty() ? "?" : name, pid});
+    }
+    ::closedir(proc);
+    std::sort(holders.begin(), holders.end(),
+              [](const DeviceHolder& a, const DeviceHolder& b) { return a.pid < b.pid; });
+    return holders;
 }
 
 }  // namespace orva::cli

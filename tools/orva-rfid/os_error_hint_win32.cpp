@@ -28,3 +28,10 @@ std::string OsErrorHint(long code, Language language) {
 }
 
 }  // namespace orva::cli
+
+namespace orva::cli {
+
+// A comm port opens for one program at a time: no other program reads it.
+std::vector<DeviceHolder> OtherHolders(const std::string&) { return {}; }
+
+}  // namespace orva::cli

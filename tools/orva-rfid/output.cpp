@@ -195,6 +195,41 @@ void StatusLine::Clear() {
     m_shown = false;
 }
 
+namespace {
+
+std::string InputTakenReason(const std::string& device, const std::vector<DeviceHolder>& holders,
+                             Language language) {
+    const bool german = language == Language::kGerman;
+    std::string text = (german ? "ein anderes Programm liest " : "another program is reading ") +
+                       Printable(device);
+    for (std::size_t i = 0; i < holders.size(); ++i) {
+        text += i == 0 ? " (" : "; ";
+        text += Printable(holders[i].name) + (german ? ", PID " : ", pid ") +
+                std::to_string(holders[i].pid);
+    }
+    return holders.empty() ? text : text + ")";
+}
+
+std::string InputTakenHint(Language language) {
+    return language == Language::kGerman ? "es beenden oder das Ger\xC3\xA4t davon ausnehmen"
+                                         : "stop it or exclude the device from it";
+}
+
+}  // namespace
+
+PortReason ReasonOf(const OsError& os, Language language) {
+    PortReason reason;
+    if (os.takenByAnother) {
+        reason.text = InputTakenReason(os.device, OtherHolders(os.device), language);
+        reason.hint = InputTakenHint(language);
+    } else if (os.code != 0) {
+        reason.text = (os.device.empty() ? std::string() : Printable(os.device) + ": ") +
+                      OsErrorText(os.code);
+        reason.hint = OsErrorHint(os.code, language);
+    }
+    return reason;
+}
+
 Output::Output(const Options& options, FILE* out, FILE* err)
     : m_json(options.json), m_language(options.language), m_out(out), m_err(err), m_status(err) {}
 
@@ -209,13 +244,15 @@ int Output::Failure(const char* command, CORVA_RFIDCtrl& control, short code) {
     const std::string message = ControlMessage(control, m_language);
     const char* name = ErrorCodeName(code);
     // The operating system's reason behind the control's code, where the port gave one (a
-    // device that did not open or went away), and what the user can do about it.
+    // device that did not open or went away, or another program that takes its input), and
+    // what the user can do about it.
     const OsError os = control.Platform().LastOsError();
-    const std::string reason = os.code != 0 ? OsErrorText(os.code) : std::string();
-    const std::string hint = os.code != 0 ? OsErrorHint(os.code, m_language) : std::string();
+    const PortReason why = ReasonOf(os, m_language);
+    const std::string& reason = why.text;
+    const std::string& hint = why.hint;
     std::string line = "orva-rfid: " + message + " (" + std::to_string(code) + ")";
     if (!reason.empty()) {
-        line += ": " + (os.device.empty() ? std::string() : Printable(os.device) + ": ") + reason;
+        line += ": " + reason;
         if (!hint.empty()) line += " \xE2\x80\x94 " + hint;  // an em dash
     }
     m_status.Clear();
@@ -228,7 +265,8 @@ int Output::Failure(const char* command, CORVA_RFIDCtrl& control, short code) {
         record.Add("message", message);
         if (!reason.empty()) {
             if (!os.device.empty()) record.Add("device", os.device);
-            record.Add("os_error", reason).Add("os_error_code", os.code);
+            record.Add("os_error", os.takenByAnother ? reason : OsErrorText(os.code));
+            if (os.code != 0) record.Add("os_error_code", os.code);
             if (!hint.empty()) record.Add("hint", hint);
         }
         std::fprintf(m_out, "%s\n", record.Json().c_str());

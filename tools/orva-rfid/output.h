@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "control/ORVA_RFIDCtrl.h"
+#include "serial/comm_platform.h"
 #include "tools/orva-rfid/options.h"
 #include "tools/orva-rfid/worker.h"
 
@@ -47,6 +48,15 @@ class Record {
   private:
     std::vector<std::pair<std::string, std::string>> m_members;  // key, JSON value
 };
+
+// The operating system's reason behind a failed port, as the failure line shows it
+// ("/dev/ttyUSB0: Permission denied", "another program is reading /dev/ttyUSB0 (ModemManager,
+// pid 812)"), and what the user can do about it; both empty when the port gave no reason.
+struct PortReason {
+    std::string text;
+    std::string hint;
+};
+PortReason ReasonOf(const OsError& os, Language language);
 
 // The control's message for its last error, in the language chosen, as UTF-8.
 std::string ControlMessage(CORVA_RFIDCtrl& control, Language language);

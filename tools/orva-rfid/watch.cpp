@@ -6,6 +6,7 @@
 
 #include "framework/common/host_string.h"
 #include "tools/orva-rfid/interrupt.h"
+#include "tools/orva-rfid/report_limit.h"
 
 namespace orva::cli {
 
@@ -26,7 +27,8 @@ std::string Deliveries(long n) {
 // What watching does after a ReadPage result other than a delivery.
 enum class Next {
     kGoOn,    // nothing new, no tag, a tag just arriving, leaving or swapped, a silent line
-    kReport,  // line noise: an overlong line, lines that differ, an "F" line, a malformed line
+    kReport,  // line noise: an overlong line, lines that differ, an "F" line, a malformed line,
+              // a reply that another program reading the device took
     kLost,    // the reader's device is gone
     kEnd,
 };
@@ -35,14 +37,15 @@ enum class Next {
 // changing: the stream goes from the old tag's line (or "N") to the new tag's, and the next call
 // reads the new line throughout. Differing again at once is noise: a garbled line differs from
 // the line before it and from the line after it.
-Next AfterResult(short code, short previous, bool portLost) {
+Next AfterResult(short code, short previous, bool portLost, bool inputTaken) {
     switch (code) {
         case RFID_E_EQUAL:
         case RFID_E_INTERVAL:
         case RFID_E_NOTAG:
             return Next::kGoOn;
         case RFID_E_READ:
-            return portLost ? Next::kLost : Next::kGoOn;
+            if (portLost) return Next::kLost;
+            return inputTaken ? Next::kReport : Next::kGoOn;
         case RFID_E_NOTEQUAL:
             return previous == RFID_E_NOTEQUAL ? Next::kReport : Next::kGoOn;
         case RFID_E_BUFFER:
@@ -73,6 +76,7 @@ class Watcher {
             if (m_plan.count && m_outcome.delivered >= *m_plan.count) break;
             const Clock::time_point now = Clock::now();
             if (PastLimit(now)) break;
+            Summarise(now, false);
             if (now - shown >= kStatusEvery) {
                 const auto seconds =
                     std::chrono::duration_cast<std::chrono::seconds>(now - m_start).count();
@@ -96,11 +100,13 @@ class Watcher {
             }
             // An interrupt cuts the wait for the reader short, which looks like a lost device.
             if (Interrupted()) break;
-            switch (AfterResult(code, previous, m_control.PortLost())) {
+            const OsError os = m_control.Platform().LastOsError();
+            switch (AfterResult(code, previous, m_control.PortLost(), os.takenByAnother)) {
                 case Next::kGoOn:
                     break;
                 case Next::kReport:
-                    Report(code, "");
+                    if (m_limit.Admit(code, Clock::now()))
+                        Report(code, os.takenByAnother ? Why(os) : "");
                     break;
                 case Next::kLost:
                     if (!m_plan.reconnect) {
@@ -116,6 +122,7 @@ class Watcher {
             }
         }
         m_control.CloseReader();
+        Summarise(Clock::now(), true);
         m_out.status().Clear();
         return m_outcome;
     }
@@ -150,6 +157,18 @@ class Watcher {
                      ")" + rest);
     }
 
+    // The count of the noise reports held back, when it is due.
+    void Summarise(Clock::time_point now, bool ending) {
+        const std::string summary = m_limit.Summary(now, ending);
+        if (!summary.empty()) m_out.Notice(Now() + " page " + m_page + ": " + summary);
+    }
+
+    // ": REASON — HINT", for a report.
+    std::string Why(const OsError& os) const {
+        const PortReason why = ReasonOf(os, m_out.language());
+        return ": " + why.text + (why.hint.empty() ? "" : " \xE2\x80\x94 " + why.hint);
+    }
+
     // Until InitReader succeeds again, an interrupt, or the plan's time limit. The port is
     // closed while the reader is away, so that the device can come back under its name.
     void Reconnect() {
@@ -178,6 +197,7 @@ class Watcher {
     WatchOutcome m_outcome;
     Clock::time_point m_start;
     short m_previous = RFID_OK;  // the last ReadPage result
+    ReportLimit m_limit;         // of the line-noise reports
 };
 
 }  // namespace

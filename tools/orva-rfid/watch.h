@@ -1,5 +1,6 @@
 // Continuous reading of one page: InitReader, ReadPage until enough deliveries, an interrupt or
-// a lost reader, and always CloseReader. Line noise is reported and watching goes on.
+// a lost reader, and always CloseReader. Line noise is reported, a few lines a second of each
+// kind and a count of the rest (ReportLimit), and watching goes on.
 #pragma once
 
 #include <chrono>
