@@ -60,6 +60,15 @@ printf '0000000000000000\r\n' >"$IN"
 check_tool 0 "logged in with password 0" "" -p 1 login 0
 printf '0123456789ABCDEF\n' >"$IN"
 check_tool 17 "" "orva-rfid: Wrong password or login failed \(17\)" -p 1 login 0
+# The trace on standard error: the call, the command with its password masked, the result.
+trace_line='[0-9]+\.[0-9]{6} [0-9]+ #1 [^ ]+ [^'$'\n'']*'
+check_tool 17 "" "($trace_line"$'\n'")*orva-rfid: Wrong password or login failed \(17\)" \
+    --trace - -p 1 login 0
+for shown in 'call Login(1, 0, "****************")' '> "L00****************\r\n"' \
+             'return 17 RFID_E_PASSWORD in '; do
+    grep -qF -- "$shown" "$ERR" || fail "orva-rfid --trace - login: no '$shown' in the trace"
+done
+! grep -q 0123456789ABCDEF "$ERR" || fail "orva-rfid --trace - login: the password is in the trace"
 : >"$IN"
 
 # A COM port that does not exist: the system's reason and what to do, on the failure line and
