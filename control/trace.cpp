@@ -46,10 +46,10 @@ std::string Milliseconds(std::int64_t micros) {
 
 // Says a problem of a trace file once in the process, whichever control meets it.
 void ReportOnce(TraceWriter::Reporter report, const std::string& key, const std::string& problem) {
-    static TraceLock lock;
+    static Mutex mutex;
     static std::set<std::string> said;
     {
-        TraceLockGuard guard(lock);
+        MutexLock lock(mutex);
         if (!said.insert(key).second) return;
     }
     (report != nullptr ? report : ReportTraceProblem)(problem);
@@ -79,9 +79,9 @@ bool ParseTraceSetting(const std::string& text, TraceSetting* setting, std::stri
 // --- TraceWriter ------------------------------------------------------------------------------
 
 std::shared_ptr<TraceWriter> TraceWriter::For(const TraceSetting& setting, Reporter report) {
-    static TraceLock lock;
+    static Mutex mutex;
     static std::map<std::string, std::weak_ptr<TraceWriter>> writers;
-    TraceLockGuard guard(lock);
+    MutexLock lock(mutex);
     std::weak_ptr<TraceWriter>& slot = writers[setting.path];
     std::shared_ptr<TraceWriter> writer = slot.lock();
     if (!writer) {
@@ -105,7 +105,7 @@ TraceWriter::TraceWriter(const TraceSetting& setting, Reporter report)
 TraceWriter::~TraceWriter() = default;
 
 bool TraceWriter::Active() const {
-    TraceLockGuard guard(m_lock);
+    MutexLock lock(m_mutex);
     return m_file != nullptr;
 }
 
@@ -115,7 +115,7 @@ void TraceWriter::Write(const std::string& text) {
     std::snprintf(stamp, sizeof stamp, "%lld.%06lld %lu ", static_cast<long long>(now / 1000000),
                   static_cast<long long>(now % 1000000), CurrentProcessId());
     const std::string line = stamp + text + "\n";
-    TraceLockGuard guard(m_lock);
+    MutexLock lock(m_mutex);
     if (!m_file || !Rotate(line.size())) return;
     std::string reason;
     if (!m_file->Append(line, &reason)) Fail("cannot write " + m_setting.path + ": " + reason);

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "serial/comm_platform.h"
+#include "serial/mutex.h"
 #include "serial/trace_io.h"
 
 namespace orva {
@@ -59,7 +60,7 @@ class TraceWriter {
     void Fail(const std::string& problem);
     bool Rotate(std::size_t adding);
 
-    mutable TraceLock m_lock;
+    mutable Mutex m_mutex;
     TraceSetting m_setting;
     Reporter m_report;
     std::unique_ptr<AppendFile> m_file;

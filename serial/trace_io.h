@@ -10,34 +10,6 @@
 
 namespace orva {
 
-// A lock for what several controls of a process share in a trace; the standard library of
-// the Windows build has no mutex, so the platform gives one.
-class TraceLock {
-  public:
-    TraceLock();
-    ~TraceLock();
-    TraceLock(const TraceLock&) = delete;
-    TraceLock& operator=(const TraceLock&) = delete;
-    void lock();
-    void unlock();
-
-  private:
-    struct State;
-    std::unique_ptr<State> m_state;
-};
-
-// Holds a TraceLock for its lifetime.
-class TraceLockGuard {
-  public:
-    explicit TraceLockGuard(TraceLock& lock) : m_lock(lock) { m_lock.lock(); }
-    ~TraceLockGuard() { m_lock.unlock(); }
-    TraceLockGuard(const TraceLockGuard&) = delete;
-    TraceLockGuard& operator=(const TraceLockGuard&) = delete;
-
-  private:
-    TraceLock& m_lock;
-};
-
 // A file opened for appending: each Append is one write of the whole text at the file's end,
 // so that lines of several writers, in this process or others, never mix.
 class AppendFile {

@@ -6,22 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <sys/stat.h>
 
 #include "serial/comm_platform.h"
 #include "serial/trace_io.h"
 
 namespace orva {
-
-struct TraceLock::State {
-    std::mutex mutex;
-};
-
-TraceLock::TraceLock() : m_state(std::make_unique<State>()) {}
-TraceLock::~TraceLock() = default;
-void TraceLock::lock() { m_state->mutex.lock(); }
-void TraceLock::unlock() { m_state->mutex.unlock(); }
 
 namespace {
 

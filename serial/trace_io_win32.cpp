@@ -5,15 +5,6 @@
 
 namespace orva {
 
-struct TraceLock::State {
-    SRWLOCK lock = SRWLOCK_INIT;
-};
-
-TraceLock::TraceLock() : m_state(std::make_unique<State>()) {}
-TraceLock::~TraceLock() = default;
-void TraceLock::lock() { AcquireSRWLockExclusive(&m_state->lock); }
-void TraceLock::unlock() { ReleaseSRWLockExclusive(&m_state->lock); }
-
 namespace {
 
 class HandleFile : public AppendFile {

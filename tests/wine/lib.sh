@@ -262,6 +262,26 @@ wait_for_link() {  # LINK PID OUT
     fail "the simulator made no link at $1"
 }
 
+# A test's own simulator behind COM2, with its command log at LOG and more of its options;
+# stop_com2_sim ends it. Its messages go to $ORVA_WINE_RUN/com2.sim.out.
+COM2_SIM_PID=
+start_com2_sim() {  # LOG [OPTIONS...]
+    local log=$1
+    shift
+    rm -f "$COM2_LINK" "$log"
+    "$ORVA_SIM" --link "$COM2_LINK" --log "$log" "$@" </dev/null >"$ORVA_WINE_RUN/com2.sim.out" 2>&1 &
+    COM2_SIM_PID=$!
+    wait_for_link "$COM2_LINK" "$COM2_SIM_PID" "$ORVA_WINE_RUN/com2.sim.out"
+}
+stop_com2_sim() {
+    if [[ -n "$COM2_SIM_PID" ]] && kill -0 "$COM2_SIM_PID" 2>/dev/null; then
+        kill -TERM "$COM2_SIM_PID"
+        wait "$COM2_SIM_PID" 2>/dev/null || true
+    fi
+    COM2_SIM_PID=
+    rm -f "$COM2_LINK"
+}
+
 # Starts the run's simulator behind COM1. Its control lines come from a fifo that it holds open
 # for reading and writing, so that the end of one writer never ends its input.
 start_sim() {

@@ -8,34 +8,16 @@ require_build
 require_sim
 
 script=$(test_script "$(dirname "$0")/scripts/lost_device.vbs")
-sim_out="$ORVA_WINE_RUN/lost_device.sim.out"
 sim_log="$ORVA_WINE_RUN/lost_device.sim.log"
 out="$ORVA_WINE_RUN/lost_device.$ORVA_WIDTH.out"
 # Far beyond what a call that sees the loss takes, and far below "never": a call that waits on a
 # vanished device is ended here and fails the test.
 call_limit=60
-hangup_pid=
-
-stop_hangup_sim() {
-    if [[ -n "$hangup_pid" ]] && kill -0 "$hangup_pid" 2>/dev/null; then
-        kill -TERM "$hangup_pid"
-        wait "$hangup_pid" 2>/dev/null || true
-    fi
-    hangup_pid=
-    rm -f "$COM2_LINK"
-}
-trap stop_hangup_sim EXIT
-
-start_hangup_sim() {
-    rm -f "$COM2_LINK" "$sim_log"
-    "$ORVA_SIM" --link "$COM2_LINK" --log "$sim_log" --fault hangup </dev/null >"$sim_out" 2>&1 &
-    hangup_pid=$!
-    wait_for_link "$COM2_LINK" "$hangup_pid" "$sim_out"
-}
+trap stop_com2_sim EXIT
 
 # The time limits of ReadPageWait: 20 s, and none at all.
 for limit in 20 0; do
-    start_hangup_sim
+    start_com2_sim "$sim_log" --fault hangup
     run_marked "$out" "lost device done" timeout -k 5 "$call_limit" "$WINE_LOADER" "$CSCRIPT" \
         //nologo "$script" /port:2 "/timeout:$limit" || true
     cat "$out"
@@ -44,6 +26,6 @@ for limit in 20 0; do
     [[ -z "$run_problem" ]] || fail "lost_device.vbs /timeout:$limit $run_problem"
     grep -q "hangup: device closed" "$sim_log" ||
         fail "the simulator on COM2 never hung up (its log: $(cat "$sim_log"))"
-    stop_hangup_sim
+    stop_com2_sim
 done
 echo "lost device check done"

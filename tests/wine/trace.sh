@@ -11,44 +11,27 @@ require_build
 require_sim
 
 script=$(test_script "$(dirname "$0")/scripts/trace.vbs")
-sim_out="$ORVA_WINE_RUN/trace.sim.out"
 sim_log="$ORVA_WINE_RUN/trace.$ORVA_WIDTH.sim.log"
 out="$ORVA_WINE_RUN/trace.$ORVA_WIDTH.out"
 trace_key='HKCU\Software\ORVA RFID'
-sim_pid=
 
-stop_own_sim() {
-    if [[ -n "$sim_pid" ]] && kill -0 "$sim_pid" 2>/dev/null; then
-        kill -TERM "$sim_pid"
-        wait "$sim_pid" 2>/dev/null || true
-    fi
-    sim_pid=
-    rm -f "$COM2_LINK"
-}
 # shellcheck disable=SC2317  # run by the EXIT trap
 cleanup() {
-    stop_own_sim
+    stop_com2_sim
     wine reg delete "$trace_key" /f /reg:64 >/dev/null 2>&1 || true
 }
 trap cleanup EXIT
-
-start_own_sim() {
-    rm -f "$COM2_LINK" "$sim_log"
-    "$ORVA_SIM" --link "$COM2_LINK" --log "$sim_log" </dev/null >"$sim_out" 2>&1 &
-    sim_pid=$!
-    wait_for_link "$COM2_LINK" "$sim_pid" "$sim_out"
-}
 
 # run_calls NAME [VAR=value...]: the script against a fresh simulator, with the environment given.
 run_calls() {
     local name=$1
     shift
-    start_own_sim
+    start_com2_sim "$sim_log"
     run_marked "$out" "trace calls done" env "$@" "$WINE_LOADER" "$CSCRIPT" //nologo "$script" \
         /port:2 "/data:$(page_data)" || true
     cat "$out"
     [[ -z "$run_problem" ]] || not_ok "$name: trace.vbs $run_problem"
-    stop_own_sim
+    stop_com2_sim
 }
 
 # The quoted bytes of a trace's writes ("> ") or a log's commands ("rx "), one a line; the reply

@@ -1,10 +1,13 @@
 // The few threads of the tool: the status line's ticker and the parallel questions of scan.
-// The Windows toolchain's standard library has no threads, so each platform supplies these.
+// The Windows toolchain's standard library has no threads, so each platform supplies these;
+// their mutex is the platform seam's (serial/mutex.h).
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <memory>
+
+#include "serial/mutex.h"
 
 namespace orva::cli {
 
@@ -12,32 +15,6 @@ namespace orva::cli {
 // deadlines: on Linux a timer slack of 1 µs instead of the default 50 µs. Called first in
 // main, so that every thread started later has it too.
 void UseFineTimerSlack();
-
-// Mutual exclusion between the tool's threads.
-class Mutex {
-  public:
-    Mutex();
-    ~Mutex();
-    Mutex(const Mutex&) = delete;
-    Mutex& operator=(const Mutex&) = delete;
-    void Lock();
-    void Unlock();
-
-  private:
-    struct State;
-    std::unique_ptr<State> m_state;
-};
-
-class MutexLock {
-  public:
-    explicit MutexLock(Mutex& mutex) : m_mutex(mutex) { m_mutex.Lock(); }
-    ~MutexLock() { m_mutex.Unlock(); }
-    MutexLock(const MutexLock&) = delete;
-    MutexLock& operator=(const MutexLock&) = delete;
-
-  private:
-    Mutex& m_mutex;
-};
 
 // A flag that one thread raises and another waits for, with a time limit.
 class StopFlag {

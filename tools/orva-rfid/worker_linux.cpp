@@ -13,15 +13,6 @@ constexpr unsigned long kTimerSlackNs = 1000;
 
 void UseFineTimerSlack() { prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0); }
 
-struct Mutex::State {
-    std::mutex mutex;
-};
-
-Mutex::Mutex() : m_state(std::make_unique<State>()) {}
-Mutex::~Mutex() = default;
-void Mutex::Lock() { m_state->mutex.lock(); }
-void Mutex::Unlock() { m_state->mutex.unlock(); }
-
 struct StopFlag::State {
     std::mutex mutex;
     std::condition_variable raised;

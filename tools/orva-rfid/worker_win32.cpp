@@ -7,15 +7,6 @@ namespace orva::cli {
 // Windows has no timer slack to set.
 void UseFineTimerSlack() {}
 
-struct Mutex::State {
-    SRWLOCK lock = SRWLOCK_INIT;
-};
-
-Mutex::Mutex() : m_state(std::make_unique<State>()) {}
-Mutex::~Mutex() = default;
-void Mutex::Lock() { AcquireSRWLockExclusive(&m_state->lock); }
-void Mutex::Unlock() { ReleaseSRWLockExclusive(&m_state->lock); }
-
 // A manual-reset event: once raised it stays raised.
 struct StopFlag::State {
     HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
