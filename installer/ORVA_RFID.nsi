@@ -7,8 +7,17 @@
 ;                              the 64-bit regsvr32 in the 64-bit view;
 ;   orva-rfid.exe              of the system's width, the samples, README.txt and the
 ;                              uninstaller, beside the control of the system's width.
+; /D= (or the wizard's folder page) chooses the folder of the 64-bit side, and of everything on
+; 32-bit Windows; the 32-bit control of 64-bit Windows always goes into the 32-bit Program Files.
 ; A failed registration undoes the whole installation. The uninstaller unregisters both
-; controls and removes every file and key the installer wrote.
+; controls and removes every file and key the installer wrote, from the folders that the
+; uninstall entry names, wherever the uninstaller itself lies.
+;
+; A file that a program has in use is replaced or removed at the next restart: setup and the
+; uninstaller then exit with 3010 (ERROR_SUCCESS_REBOOT_REQUIRED) and say that a restart
+; completes the work. After such an uninstallation the uninstall entry stays until the restart
+; has removed the files: a RunOnce command deletes it then. A file that can be neither
+; replaced nor scheduled fails the installation (exit code 2) and keeps the earlier one.
 ;
 ; make_installer.cmake builds it; makensis gets these symbols with -D:
 ;   ORVA_VERSION      the project's version (x.y.z)
@@ -44,6 +53,13 @@ RequestExecutionLevel admin
 !define ORVA_EXIT_NOT_ADMIN 740
 ; Exit code of an installation or uninstallation that failed and was undone (NSIS: aborted).
 !define ORVA_EXIT_FAILED 2
+; Exit code of work that a restart completes: ERROR_SUCCESS_REBOOT_REQUIRED.
+!define ORVA_EXIT_RESTART 3010
+; The command that removes the uninstall entry at the next restart, after the files.
+!define ORVA_RUNONCE_KEY "Software\Microsoft\Windows\CurrentVersion\RunOnce"
+!define ORVA_RUNONCE_VALUE "ORVA_RFID uninstall entry"
+; The name under which a file in use waits beside it for the next restart.
+!define ORVA_PENDING_SUFFIX ".orva-new"
 
 Name "${ORVA_NAME} ${ORVA_VERSION}"
 OutFile "${ORVA_OUTFILE}"
@@ -71,6 +87,10 @@ command-line tool orva-rfid.exe, the samples and a readme, into Program Files. I
 the controls, so that every host can create ORVARFID.ORVARFIDCtrl.1.$\r$\n$\r$\nSetup needs \
 administrator rights.$\r$\n$\r$\n$_CLICK"
 !insertmacro MUI_PAGE_WELCOME
+!define MUI_DIRECTORYPAGE_TEXT_TOP "Setup installs the control for 64-bit programs, the \
+command-line tool, the samples and the readme into this folder. The control for 32-bit programs \
+goes into $PROGRAMFILES32\${ORVA_FOLDER}."
+!insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
@@ -98,15 +118,52 @@ elevated prompt."
   ${EndIf}
 !macroend
 
-; Where the 32-bit control goes and which regsvr32 registers it; the registry view of the
-; uninstall entry. The uninstaller's $INSTDIR is the folder it runs from.
-!macro ORVA_Folders
-  StrCpy $Dir32 "$PROGRAMFILES32\${ORVA_FOLDER}"
+; The registry view of the uninstall entry and which regsvr32 registers 32-bit controls.
+!macro ORVA_Views
   ${If} ${RunningX64}
     StrCpy $Regsvr32 "$WINDIR\SysWOW64\regsvr32.exe"
     SetRegView 64
   ${Else}
     StrCpy $Regsvr32 "$SYSDIR\regsvr32.exe"
+  ${EndIf}
+!macroend
+
+; Where the 32-bit control goes, once $INSTDIR is known: the 32-bit Program Files on 64-bit
+; Windows, $INSTDIR itself on 32-bit Windows.
+!macro ORVA_Dir32
+  ${If} ${RunningX64}
+    StrCpy $Dir32 "$PROGRAMFILES32\${ORVA_FOLDER}"
+  ${Else}
+    StrCpy $Dir32 "$INSTDIR"
+  ${EndIf}
+!macroend
+
+; Removes a folder when it is empty; when files in it wait for removal at the next restart,
+; the folder goes at that restart after them.
+!macro ORVA_RMDir FOLDER
+  IfRebootFlag 0 +3
+    RMDir /REBOOTOK "${FOLDER}"
+    Goto +2
+    RMDir "${FOLDER}"
+!macroend
+
+; Writes NAME from SOURCE into $OUTDIR. When the file there is in use, the new one waits
+; beside it under a temporary name and replaces it at the next restart (the reboot flag).
+; When neither works, the installation fails and keeps the earlier one (FileFailed).
+!macro ORVA_File NAME SOURCE
+  ClearErrors
+  File "/oname=${NAME}" "${SOURCE}"
+  ${If} ${Errors}
+    StrCpy $R5 "$OUTDIR\${NAME}"
+    File "/oname=${NAME}${ORVA_PENDING_SUFFIX}" "${SOURCE}"
+    ${If} ${Errors}
+      Call FileFailed
+    ${EndIf}
+    Rename /REBOOTOK "$R5${ORVA_PENDING_SUFFIX}" "$R5"
+    ${If} ${Errors}
+      Call FileFailed
+    ${EndIf}
+    DetailPrint "$R5 is in use: the new file replaces it at the next restart."
   ${EndIf}
 !macroend
 
@@ -190,16 +247,17 @@ elevated prompt."
   done:
   FunctionEnd
 
-  ; Removes every file and folder the installer writes, and none that it does not.
+  ; Removes every file and folder the installer writes, and none that it does not. A file in
+  ; use goes at the next restart (the reboot flag says so), and so do its folders.
   Function ${UN}RemoveFiles
-    Delete "$Dir32\ORVA_RFID.OCX"
-    Delete "$INSTDIR\ORVA_RFID.OCX"
-    Delete "$INSTDIR\orva-rfid.exe"
-    Delete "$INSTDIR\README.txt"
+    Delete /REBOOTOK "$Dir32\ORVA_RFID.OCX"
+    Delete /REBOOTOK "$INSTDIR\ORVA_RFID.OCX"
+    Delete /REBOOTOK "$INSTDIR\orva-rfid.exe"
+    Delete /REBOOTOK "$INSTDIR\README.txt"
     !insertmacro ORVA_REMOVE_SAMPLES
-    Delete "$INSTDIR\uninstall.exe"
-    RMDir "$INSTDIR"
-    RMDir "$Dir32"
+    Delete /REBOOTOK "$INSTDIR\uninstall.exe"
+    !insertmacro ORVA_RMDir "$INSTDIR"
+    !insertmacro ORVA_RMDir "$Dir32"
   FunctionEnd
 !macroend
 !insertmacro ORVA_Functions ""
@@ -207,16 +265,43 @@ elevated prompt."
 
 ; ---- installer ----
 
+; Stops setup before it changes anything: says why ($R4) and exits with 2.
+Function Refuse
+  MessageBox MB_OK|MB_ICONSTOP "$R4" /SD IDOK
+  SetErrorLevel ${ORVA_EXIT_FAILED}
+  Quit
+FunctionEnd
+
 Function .onInit
   SetShellVarContext all
   !insertmacro ORVA_RequireAdmin "Installing"
-  ${If} ${RunningX64}
-    StrCpy $INSTDIR "$PROGRAMFILES64\${ORVA_FOLDER}"
-  ${Else}
-    StrCpy $INSTDIR "$PROGRAMFILES\${ORVA_FOLDER}"
+  !insertmacro ORVA_Views
+  ; An uninstallation that waits for a restart would remove at that restart what this one
+  ; installs.
+  ClearErrors
+  ReadRegStr $0 HKLM "${ORVA_RUNONCE_KEY}" "${ORVA_RUNONCE_VALUE}"
+  ${IfNot} ${Errors}
+    StrCpy $R4 "The ORVA RFID control was removed, and a restart of Windows completes the \
+removal. Restart Windows, then run setup again."
+    Call Refuse
   ${EndIf}
-  !insertmacro ORVA_Folders
+  ; One installation at a time: without /D= setup goes where an earlier one is, else into
+  ; Program Files; /D= elsewhere than an earlier installation is refused.
+  ClearErrors
+  ReadRegStr $0 HKLM "${ORVA_UNINSTALL_KEY}" "InstallLocation"
+  ${If} ${Errors}
+    ${If} $INSTDIR == ""
+      StrCpy $INSTDIR "$PROGRAMFILES64\${ORVA_FOLDER}"
+    ${EndIf}
+  ${ElseIf} $INSTDIR == ""
+    StrCpy $INSTDIR $0
+  ${ElseIf} $INSTDIR != $0
+    StrCpy $R4 "The ORVA RFID control is installed in $0. Remove it first (Settings > Apps), or \
+install into that folder."
+    Call Refuse
+  ${EndIf}
 FunctionEnd
+
 
 ; Registers the control of width $R1 from the file $R3: "" on success, else the reason.
 ; Success is regsvr32's exit code 0 and the view of the width having the control from the file.
@@ -261,20 +346,56 @@ ORVA RFID control is not installed." /SD IDOK
   Abort
 FunctionEnd
 
+; A file in use ($R5) could be neither replaced nor scheduled for the next restart: the
+; earlier installation keeps working (its controls registered again from the files in place),
+; or, without one, everything written so far goes; say why and stop.
+Function FileFailed
+  StrCpy $R4 "Setup could not replace $R5, which a program has in use, nor arrange its \
+replacement at the next restart."
+  Delete "$R5${ORVA_PENDING_SUFFIX}"
+  SetOutPath "$TEMP"
+  DetailPrint "$R4"
+  ClearErrors
+  ReadRegStr $0 HKLM "${ORVA_UNINSTALL_KEY}" "InstallLocation"
+  ${If} ${Errors}
+    Call UnregisterAll
+    Call RemoveFiles
+    StrCpy $R4 "$R4$\r$\n$\r$\nSetup has removed everything it installed: the ORVA RFID \
+control is not installed."
+  ${Else}
+    StrCpy $R1 32
+    StrCpy $R3 "$Dir32\ORVA_RFID.OCX"
+    Call Register
+    ${If} ${RunningX64}
+      StrCpy $R1 64
+      StrCpy $R3 "$INSTDIR\ORVA_RFID.OCX"
+      Call Register
+    ${EndIf}
+    StrCpy $R4 "$R4$\r$\n$\r$\nThe earlier installation stays. Close the programs that use \
+the control and run setup again."
+  ${EndIf}
+  MessageBox MB_OK|MB_ICONSTOP "$R4" /SD IDOK
+  SetErrorLevel ${ORVA_EXIT_FAILED}
+  Abort
+FunctionEnd
+
 Section "-ORVA RFID"
+  !insertmacro ORVA_Dir32
   ; An earlier installation in these folders: its registrations go before its files change.
   Call UnregisterAll
 
+  ; A file in use is skipped with the error flag set (ORVA_File), not asked about.
+  SetOverwrite try
   SetOutPath "$Dir32"
-  File "/oname=ORVA_RFID.OCX" "${ORVA_OCX32}"
+  !insertmacro ORVA_File "ORVA_RFID.OCX" "${ORVA_OCX32}"
   SetOutPath "$INSTDIR"
   ${If} ${RunningX64}
-    File "/oname=ORVA_RFID.OCX" "${ORVA_OCX64}"
-    File "/oname=orva-rfid.exe" "${ORVA_TOOL64}"
+    !insertmacro ORVA_File "ORVA_RFID.OCX" "${ORVA_OCX64}"
+    !insertmacro ORVA_File "orva-rfid.exe" "${ORVA_TOOL64}"
   ${Else}
-    File "/oname=orva-rfid.exe" "${ORVA_TOOL32}"
+    !insertmacro ORVA_File "orva-rfid.exe" "${ORVA_TOOL32}"
   ${EndIf}
-  File "/oname=README.txt" "${ORVA_README}"
+  !insertmacro ORVA_File "README.txt" "${ORVA_README}"
   !insertmacro ORVA_INSTALL_SAMPLES
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -310,6 +431,12 @@ Section "-ORVA RFID"
     IntOp $0 $0 + $1
   ${EndIf}
   WriteRegDWORD HKLM "${ORVA_UNINSTALL_KEY}" "EstimatedSize" $0
+
+  IfRebootFlag 0 done
+    DetailPrint "A program has the ORVA RFID control or one of its files in use: restart \
+Windows to complete the installation."
+    SetErrorLevel ${ORVA_EXIT_RESTART}
+  done:
 SectionEnd
 
 ; ---- uninstaller ----
@@ -317,8 +444,40 @@ SectionEnd
 Function un.onInit
   SetShellVarContext all
   !insertmacro ORVA_RequireAdmin "Removing"
-  !insertmacro ORVA_Folders
+  !insertmacro ORVA_Views
+  ; The folder of the installation is the one its entry names, not the one this program lies
+  ; in: a copy of the uninstaller elsewhere removes nothing of that folder.
+  ClearErrors
+  ReadRegStr $INSTDIR HKLM "${ORVA_UNINSTALL_KEY}" "InstallLocation"
+  ${If} ${Errors}
+  ${OrIf} $INSTDIR == ""
+    MessageBox MB_OK|MB_ICONSTOP "The ORVA RFID control is not installed on this computer: there \
+is nothing to remove." /SD IDOK
+    SetErrorLevel ${ORVA_EXIT_FAILED}
+    Quit
+  ${EndIf}
+  !insertmacro ORVA_Dir32
 FunctionEnd
+
+; The uninstaller runs as a copy of itself in a folder of its own in the temporary folder
+; (~nsuN.tmp), which is deleted at the next restart; the folder goes then too.
+!macro ORVA_RemoveOwnCopyAtRestart
+  ${If} $EXEDIR != $INSTDIR
+    ${GetFileName} "$EXEDIR" $0
+    StrCpy $0 $0 4
+    ${If} $0 == "~nsu"
+      IfRebootFlag 0 +3
+        StrCpy $1 1
+        Goto +2
+        StrCpy $1 0
+      RMDir /REBOOTOK "$EXEDIR"
+      SetRebootFlag false
+      ${If} $1 == 1
+        SetRebootFlag true
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+!macroend
 
 Section "Uninstall"
   Call un.UnregisterAll
@@ -331,5 +490,23 @@ Section "Uninstall"
     Abort
   ${EndIf}
   Call un.RemoveFiles
-  DeleteRegKey HKLM "${ORVA_UNINSTALL_KEY}"
+  IfRebootFlag 0 gone
+    ; The entry stays until the restart has removed the files; then this command deletes it.
+    ${If} ${RunningX64}
+      WriteRegStr HKLM "${ORVA_RUNONCE_KEY}" "${ORVA_RUNONCE_VALUE}" \
+        '"$WINDIR\System32\reg.exe" delete "HKLM\${ORVA_UNINSTALL_KEY}" /f /reg:64'
+    ${Else}
+      WriteRegStr HKLM "${ORVA_RUNONCE_KEY}" "${ORVA_RUNONCE_VALUE}" \
+        '"$SYSDIR\reg.exe" delete "HKLM\${ORVA_UNINSTALL_KEY}" /f'
+    ${EndIf}
+    StrCpy $R4 "A program has the ORVA RFID control or one of its files in use: they are removed \
+at the next restart of Windows, which completes the removal."
+    DetailPrint "$R4"
+    MessageBox MB_OK|MB_ICONINFORMATION "$R4" /SD IDOK
+    SetErrorLevel ${ORVA_EXIT_RESTART}
+    Goto removed
+  gone:
+    DeleteRegKey HKLM "${ORVA_UNINSTALL_KEY}"
+  removed:
+  !insertmacro ORVA_RemoveOwnCopyAtRestart
 SectionEnd

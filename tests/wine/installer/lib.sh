@@ -43,6 +43,9 @@ check_rc() {  # WHAT ACTUAL EXPECTED: an exit code
     check "$1 exit code" "$2" "$3"
 }
 
+# The programs that hold installed files (hold).
+HOLDERS=()
+
 # The view of the uninstall entry.
 ENTRY_VIEW=64
 
@@ -62,13 +65,77 @@ require_clean() {
         fail "the prefix is not as fresh (an earlier test left this):$(grep '^[-+][^-+]' "$now.diff" || true)"
 }
 
-# Runs an installer silently and waits for everything it started: install [SETUP.exe]. Returns
-# its exit code.
+# Waits for every wine process of the prefix to end; while holders run (hold), they would never
+# end, and setup and the uninstaller wait for their own programs themselves.
+settle() {
+    ((${#HOLDERS[@]} > 0)) || wineserver -w
+}
+
+# Runs an installer silently and waits for everything it started: install [SETUP.exe
+# [ARGUMENTS...]]. Returns its exit code.
 install() {
     local setup="${1:-$ORVA_INSTALLER}" rc=0
-    run_wine "$ORVA_WINE_RUN/setup.out" "${WINE_LOADER_OF[32]}" "$(winpath "$setup")" /S || rc=$?
-    wineserver -w
+    run_wine "$ORVA_WINE_RUN/setup.out" "${WINE_LOADER_OF[32]}" "$(winpath "$setup")" /S "${@:2}" || rc=$?
+    settle
     return "$rc"
+}
+
+# The words of an NSIS option that takes a folder (/D=, _?=): NSIS reads it only unquoted at
+# the end of the command line, so the folder goes as words without spaces, which wine joins
+# with spaces. folder_option OPTION FOLDER sets the array folder_words.
+folder_option() {
+    read -ra folder_words <<<"$1$2"
+}
+
+# Runs an uninstaller silently where it lies, as its temporary copy runs, so that its exit
+# code is its verdict: uninstall_in_place UNINSTALLER.exe FOLDER (the folder it says it runs
+# in). Returns the exit code.
+uninstall_in_place() {
+    local rc=0
+    folder_option "_?=" "$2"
+    run_wine "$ORVA_WINE_RUN/uninstall.out" "${WINE_LOADER_OF[32]}" "$(winpath "$1")" /S "${folder_words[@]}" ||
+        rc=$?
+    settle
+    return "$rc"
+}
+
+# Exit codes as wine hands them on, in their low 8 bits.
+EXIT_RESTART=$((3010 % 256))   # ERROR_SUCCESS_REBOOT_REQUIRED: a restart completes the work
+EXIT_FAILED=2
+
+# Restarts the prefix's Windows: wineboot -r carries out the renames and deletions scheduled
+# for the restart (PendingFileRenameOperations) and runs the RunOnce commands.
+restart() {
+    run_wine "$ORVA_WINE_RUN/restart.out" "${WINE_LOADER_OF[64]}" wineboot -r ||
+        not_ok "wineboot -r failed"
+    wineserver -w
+}
+
+# The temporary folders that setup and the uninstaller make (nsXXXX.tmp, ~nsuN.tmp) and left.
+temporary_folders() {
+    find "$WINEPREFIX/drive_c/users" -maxdepth 3 -ipath '*/temp/*' \( -name 'ns*.tmp' -o -name '~nsu*.tmp' \) \
+        -printf '%f ' 2>/dev/null || true
+}
+
+# Holds an installed file as a host of width WIDTH holds its loaded control, so that nothing
+# can replace or delete it (orva-hold-file.exe; wine itself lets a loaded module go):
+# hold WIDTH FILE (Windows form). release_all ends every holder.
+hold() {
+    local width="$1" out="$ORVA_WINE_RUN/hold.$1.out" tries=0
+    rm -f "$ORVA_WINE_RUN/release"
+    run_wine "$out" "${WINE_LOADER_OF[$width]}" "$(winpath "${WIN_BIN_OF[$width]}/orva-hold-file.exe")" \
+        "$2" "$(winpath "$ORVA_WINE_RUN/release")" &
+    HOLDERS+=("$!")
+    until grep -q '^holding' "$out" 2>/dev/null; do
+        ((++tries < 300)) || fail "the $width-bit holder of $2 did not start: $(cat "$out")"
+        sleep 0.1
+    done
+}
+release_all() {
+    local pid
+    touch "$ORVA_WINE_RUN/release"
+    for pid in "${HOLDERS[@]}"; do wait "$pid" || not_ok "a holder ended with an error"; done
+    HOLDERS=()
 }
 
 # Runs the uninstall entry's QuietUninstallString, as "Apps & features" runs it, and waits for
