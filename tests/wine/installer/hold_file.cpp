@@ -19,13 +19,15 @@ int wmain(int argc, wchar_t** argv) {
     }
     HMODULE module = LoadLibraryW(argv[1]);
     if (module == nullptr) {
-        std::fprintf(stderr, "orva-hold-file: cannot load %ls (error %lu)\n", argv[1], GetLastError());
+        std::fprintf(stderr, "orva-hold-file: cannot load %ls (error %lu)\n", argv[1],
+                     GetLastError());
         return 1;
     }
     HANDLE file = CreateFileW(argv[1], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        std::fprintf(stderr, "orva-hold-file: cannot open %ls (error %lu)\n", argv[1], GetLastError());
+        std::fprintf(stderr, "orva-hold-file: cannot open %ls (error %lu)\n", argv[1],
+                     GetLastError());
         return 1;
     }
     std::printf("holding %ls\n", argv[1]);
