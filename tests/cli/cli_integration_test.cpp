@@ -472,10 +472,16 @@ TEST_F(CliTest, AnotherProgramReadingThePortIsNamedAndIsNoVanishedReader) {
     const std::string named = "another program is reading " + reader->DevicePath() + " (" +
                               OwnName() + ", pid " + std::to_string(getpid()) +
                               ") \u2014 stop it or exclude the device from it";
-    const auto read = Run({"read", "5"});
-    EXPECT_NE(read.status, 0);
-    EXPECT_EQ(read.err.find("gone away"), std::string::npos) << read.err;
-    EXPECT_NE(read.err.find(named), std::string::npos) << read.err;
+    // Which of the two readers gets the reader's bytes is up to the scheduler: a read may get
+    // some of them itself. None says the device has gone away, and the first that loses its
+    // reply to the other reader names it.
+    bool namedIt = false;
+    for (int attempt = 0; attempt < 10 && !namedIt; ++attempt) {
+        const auto read = Run({"read", "5"});
+        EXPECT_EQ(read.err.find("gone away"), std::string::npos) << read.err;
+        namedIt = read.status != 0 && read.err.find(named) != std::string::npos;
+    }
+    EXPECT_TRUE(namedIt) << "no read named " << named;
 
     {
         ToolProcess watch(On({"watch", "5"}));
