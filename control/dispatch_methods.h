@@ -42,7 +42,4 @@
     O(AboutBox, (-552), VOID, ())
 /* clang-format on */
 
-/* The parenthesized parameter list of a method without its parentheses. */
-#define ORVA_UNPAREN(...) __VA_ARGS__
-
 #endif

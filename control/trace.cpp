@@ -44,7 +44,8 @@ std::string Milliseconds(std::int64_t micros) {
     return text;
 }
 
-// Says a problem of a trace file once in the process, whichever control meets it.
+// Says a problem of a trace once in the process, whichever control meets it, and that the
+// calls go on without it.
 void ReportOnce(TraceWriter::Reporter report, const std::string& key, const std::string& problem) {
     static Mutex mutex;
     static std::set<std::string> said;
@@ -52,7 +53,8 @@ void ReportOnce(TraceWriter::Reporter report, const std::string& key, const std:
         MutexLock lock(mutex);
         if (!said.insert(key).second) return;
     }
-    (report != nullptr ? report : ReportTraceProblem)(problem);
+    (report != nullptr ? report
+                       : ReportTraceProblem)(problem + "; the calls go on without a trace");
 }
 
 }  // namespace
@@ -77,6 +79,16 @@ bool ParseTraceSetting(const std::string& text, TraceSetting* setting, std::stri
 }
 
 // --- TraceWriter ------------------------------------------------------------------------------
+
+std::shared_ptr<TraceWriter> TraceWriter::ForSetting(const std::string& text, Reporter report) {
+    TraceSetting setting;
+    std::string error;
+    if (!ParseTraceSetting(text, &setting, &error)) {
+        ReportOnce(report, text, error);
+        return nullptr;
+    }
+    return For(setting, report);
+}
 
 std::shared_ptr<TraceWriter> TraceWriter::For(const TraceSetting& setting, Reporter report) {
     static Mutex mutex;
@@ -137,7 +149,7 @@ bool TraceWriter::Rotate(std::size_t adding) {
 
 void TraceWriter::Fail(const std::string& problem) {
     m_file.reset();
-    ReportOnce(m_report, m_setting.path, problem + "; the calls go on without a trace");
+    ReportOnce(m_report, m_setting.path, problem);
 }
 
 // --- TracingCommPlatform --------------------------------------------------------------------
@@ -159,14 +171,18 @@ bool TracingCommPlatform::Tracing() const { return m_writer && m_writer->Active(
 void TracingCommPlatform::Event(const std::string& text) {
     if (!Tracing()) return;
     ShowPendingReply();
-    m_writer->Write("#" + std::to_string(m_instance) + " " + m_port + " " + text);
+    WriteLine(text);
 }
 
 void TracingCommPlatform::ShowPendingReply() {
     if (m_pendingReply.empty()) return;
     const std::string reply = "< " + Quote(m_pendingReply);
     m_pendingReply.clear();
-    if (Tracing()) m_writer->Write("#" + std::to_string(m_instance) + " " + m_port + " " + reply);
+    if (Tracing()) WriteLine(reply);
+}
+
+void TracingCommPlatform::WriteLine(const std::string& event) {
+    m_writer->Write("#" + std::to_string(m_instance) + " " + m_port + " " + event);
 }
 
 std::string TracingCommPlatform::Reason() const {
@@ -262,14 +278,8 @@ void TracingCommPlatform::TraceReturn(const std::string& outcome) {
 std::unique_ptr<TracingCommPlatform> TraceFromSystemSetting(CommPlatform& platform) {
     const std::string text = TraceSettingOfSystem();
     if (text.empty()) return nullptr;
-    TraceSetting setting;
-    std::string error;
-    if (!ParseTraceSetting(text, &setting, &error)) {
-        ReportOnce(nullptr, text, error + "; the calls go on without a trace");
-        return nullptr;
-    }
-    std::shared_ptr<TraceWriter> writer = TraceWriter::For(setting);
-    if (!writer->Active()) return nullptr;
+    std::shared_ptr<TraceWriter> writer = TraceWriter::ForSetting(text);
+    if (!writer || !writer->Active()) return nullptr;
     auto traced = std::make_unique<TracingCommPlatform>(platform);
     traced->SetTrace(std::move(writer));
     return traced;

@@ -46,6 +46,10 @@ class TraceWriter {
     // The writer of the setting's file: the same one for the same path while a control holds
     // it. `report` says what went wrong (by default ReportTraceProblem of the platform).
     static std::shared_ptr<TraceWriter> For(const TraceSetting& setting, Reporter report = nullptr);
+    // The same for a setting's text (FILE or FILE;max=SIZE); nullptr, said through `report`,
+    // for a text that ParseTraceSetting refuses.
+    static std::shared_ptr<TraceWriter> ForSetting(const std::string& text,
+                                                   Reporter report = nullptr);
 
     TraceWriter(const TraceSetting& setting, Reporter report);
     ~TraceWriter();
@@ -99,6 +103,8 @@ class TracingCommPlatform : public CommPlatform {
   private:
     void Event(const std::string& text);
     void ShowPendingReply();
+    // "#CONTROL PORT EVENT", the part of a line after time and process.
+    void WriteLine(const std::string& event);
     std::string Reason() const;
 
     CommPlatform& m_inner;

@@ -15,13 +15,7 @@ void SayTraceProblem(const std::string& problem) {
 }  // namespace
 
 void ReaderConnection::StartTrace(const std::string& text) {
-    TraceSetting setting;
-    std::string error;
-    if (!ParseTraceSetting(text, &setting, &error)) {
-        SayTraceProblem(error + "; the calls go on without a trace");
-        return;
-    }
-    m_trace->SetTrace(TraceWriter::For(setting, SayTraceProblem));
+    m_trace->SetTrace(TraceWriter::ForSetting(text, SayTraceProblem));
 }
 
 bool ReaderConnection::Prepare(const Options& options, bool simulatorByDefault,
