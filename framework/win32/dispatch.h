@@ -5,7 +5,7 @@
 //
 // A control's table is built from its member functions:
 //
-//   const DispatchEntry kEntries[] = {
+//   constexpr DispatchEntry kEntries[] = {
 //       DISP_METHOD(CMyCtrl, SetTagType, 1, (L"sTagType")),
 //       DISP_METHOD(CMyCtrl, CloseReader, 5, ()),
 //   };

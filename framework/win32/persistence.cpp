@@ -89,12 +89,8 @@ HRESULT OleEmbedding::LoadFromStream(IStream* stream) {
     const HRESULT hr = stream->Read(head.data(), kHeadSize, &got);
     if (FAILED(hr)) return hr;
     head.resize(got);
-    if (head.empty()) {
-        // An empty stream holds nothing: every property takes its default.
-        ResetPropExchange reset;
-        LoadExchange(&reset);
-        return S_OK;
-    }
+    // An empty stream holds nothing: every property takes its default.
+    if (head.empty()) return InitNewState();
     DWORD count = 0;
     if (IsNamedSet(head, count)) {
         RecordReader reader(stream, std::vector<unsigned char>(head.begin() + 4, head.end()));

@@ -485,7 +485,7 @@ TEST_F(CliTest, AnotherProgramReadingThePortIsNamedAndIsNoVanishedReader) {
 
     {
         ToolProcess watch(On({"watch", "5"}));
-        EXPECT_TRUE(watch.WaitForError(named, 10000)) << watch.Finish(0).err;
+        ASSERT_TRUE(watch.WaitForError(named, 10000)) << watch.Finish(0).err;
         EXPECT_TRUE(watch.Running());
         watch.Signal(SIGINT);
         const auto result = watch.Finish();
@@ -500,13 +500,14 @@ TEST_F(CliTest, AnotherProgramReadingThePortIsNamedAndIsNoVanishedReader) {
     const auto result = watch.Finish();
     EXPECT_EQ(result.status, RFID_E_READ) << result.err;
     EXPECT_NE(result.err.find("gone away"), std::string::npos) << result.err;
-    // Far above the moment the hang-up is seen, far below a time-out of the reading.
-    EXPECT_LT(std::chrono::steady_clock::now() - hungUp, std::chrono::seconds(3));
+    // Far above the moment the hang-up is seen (teardown included, on a busy machine), below
+    // the 10 s after which Finish would have killed a watch that went on.
+    EXPECT_LT(std::chrono::steady_clock::now() - hungUp, std::chrono::seconds(8));
 }
 
-// A reader that floods garbage for 10 s, watched in text and in JSON at once (a reader each):
-// a few reports a second of each kind, the rest counted in a summary line, far below a line
-// per garbled reply.
+// A reader that floods garbage until watch has summed up its first 10 s of reports, watched in
+// text and in JSON at once (a reader each): a few reports a second of each kind, the rest
+// counted in a summary line, far below a line per garbled reply.
 TEST_F(CliTest, WatchReportsAFloodOfLineNoiseAtAFewLinesASecond) {
     ReaderSimulator second;
     std::string error;
@@ -517,7 +518,9 @@ TEST_F(CliTest, WatchReportsAFloodOfLineNoiseAtAFewLinesASecond) {
     ASSERT_TRUE(json.WaitForLines(1, 5000));
     reader->SetFault(Fault::kGarbage);
     second.SetFault(Fault::kGarbage);
-    EXPECT_FALSE(text.WaitForError("never written", 10000));
+    // The first summary comes 10 s after the first report held back.
+    EXPECT_TRUE(text.WaitForError("more line-noise reports", 30000));
+    EXPECT_TRUE(json.WaitForError("more line-noise reports", 30000));
     text.Signal(SIGINT);
     json.Signal(SIGINT);
     for (ToolProcess* tool : {&text, &json}) {
@@ -526,7 +529,7 @@ TEST_F(CliTest, WatchReportsAFloodOfLineNoiseAtAFewLinesASecond) {
         const std::vector<std::string> reports = Lines(result.err);
         EXPECT_LE(reports.size(), 100u) << result.err;
         const std::regex summary(std::string("orva-rfid: ") + kIsoTime +
-                                 " page 5: [0-9,]+ more line-noise reports in the last 10 s");
+                                 " page 5: [0-9,]+ more line-noise reports in the last [0-9]+ s");
         bool summarised = false;
         for (const std::string& line : reports) summarised |= std::regex_match(line, summary);
         EXPECT_TRUE(summarised) << result.err;

@@ -71,12 +71,6 @@ std::vector<std::string> FaultNames() {
     return names;
 }
 
-std::string Joined(const std::vector<std::string>& words) {
-    std::string joined;
-    for (const std::string& word : words) joined += (joined.empty() ? "" : " ") + word;
-    return joined;
-}
-
 }  // namespace
 
 const std::vector<OptionRow>& OptionTable() {
@@ -96,7 +90,7 @@ const std::vector<OptionRow>& OptionTable() {
         Option("--paced", "", "pace replies at 9600 baud").Flag([](const Value&, Settings* s) {
             s->options.paced = true;
         }),
-        Option("--fault", "NAME", "misbehave: " + Joined(FaultNames()))
+        Option("--fault", "NAME", "misbehave: " + usage::Join(FaultNames(), " "))
             .Word(FaultNames(), "unknown fault",
                   [](const Value& name, Settings* s) { ParseFault(name.text, &s->options.fault); })
             .ShowsValue(),

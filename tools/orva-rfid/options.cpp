@@ -25,12 +25,6 @@ bool Contains(const std::vector<std::string>& words, const std::string& word) {
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-std::string Join(const std::vector<std::string>& words, const std::string& separator) {
-    std::string joined;
-    for (const std::string& word : words) joined += (joined.empty() ? "" : separator) + word;
-    return joined;
-}
-
 const OptionRow* FindOption(const std::string& name) {
     return usage::FindOptionRow(OptionTable(), name);
 }
@@ -189,7 +183,7 @@ class Parser {
             if (!Given(row) || row.spec.commands.empty() || Contains(row.spec.commands, command)) {
                 continue;
             }
-            Fail(row.spec.longName + " belongs to " + Join(row.spec.commands, " and "));
+            Fail(row.spec.longName + " belongs to " + usage::Join(row.spec.commands, " and "));
         }
         if (m_command == nullptr) return;
         for (const std::string& refused : m_command->refuses) {

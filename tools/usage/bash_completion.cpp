@@ -30,14 +30,6 @@ const std::string& Plain(const std::string& text, const char* what, const std::s
     return text;
 }
 
-std::string Join(const std::vector<std::string>& words, const std::string& separator) {
-    std::string joined;
-    for (const std::string& word : words) {
-        joined += (joined.empty() ? "" : separator) + word;
-    }
-    return joined;
-}
-
 std::vector<std::string> Names(const OptionSpec& option) {
     std::vector<std::string> names;
     if (!option.shortName.empty()) names.push_back(Plain(option.shortName, "option"));

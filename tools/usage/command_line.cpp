@@ -4,6 +4,12 @@
 
 namespace orva::usage {
 
+std::string Join(const std::vector<std::string>& words, const std::string& separator) {
+    std::string joined;
+    for (const std::string& word : words) joined += (joined.empty() ? "" : separator) + word;
+    return joined;
+}
+
 bool BelongsTo(const OptionSpec& option, const std::string& command) {
     return std::find(option.commands.begin(), option.commands.end(), command) !=
            option.commands.end();

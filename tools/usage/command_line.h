@@ -62,6 +62,9 @@ struct CommandLine {
     std::vector<std::string> devicePatterns;
 };
 
+// The words with the separator between them.
+std::string Join(const std::vector<std::string>& words, const std::string& separator);
+
 // Whether the option is one of the command's own.
 bool BelongsTo(const OptionSpec& option, const std::string& command);
 

@@ -9,7 +9,7 @@
 source "$(dirname "$0")/lib.sh"
 require_installer_builds
 require_sim
-[[ -n "${ORVA_MAKENSIS:-}" && -x "${ORVA_MAKENSIS}" ]] || skip "no makensis (install nsis)"
+require_makensis
 require_clean
 
 not_a_module="$ORVA_SOURCE_DIR/installer/README.txt"
@@ -18,10 +18,7 @@ while IFS='|' read -r name ocx32 ocx64 earlier; do
     echo "--- $name"
     work="$ORVA_WINE_RUN/${name// /_}"
     setup="$work/ORVA_RFID-setup-${name// /_}.exe"
-    "$ORVA_CMAKE" -DMAKENSIS="$ORVA_MAKENSIS" -DSOURCE_DIR="$ORVA_SOURCE_DIR" \
-        -DVERSION="$ORVA_VERSION" -DOCX32="$ocx32" -DTOOL32="$ORVA_WIN_BIN32/orva-rfid.exe" \
-        -DOCX64="$ocx64" -DTOOL64="$ORVA_WIN_BIN64/orva-rfid.exe" -DOUTPUT="$setup" \
-        -DWORK_DIR="$work" -P "$ORVA_SOURCE_DIR/installer/make_installer.cmake" ||
+    build_installer "$setup" "$ocx32" "$ocx64" "$work" ||
         fail "could not build the installer of case $name"
     if [[ "$earlier" == yes ]]; then
         rc=0
@@ -30,8 +27,7 @@ while IFS='|' read -r name ocx32 ocx64 earlier; do
     fi
     rc=0
     install "$setup" || rc=$?
-    # 2: NSIS's code for an installation that its script aborted.
-    check_rc "$name: the failed installation" "$rc" 2
+    check_rc "$name: the failed installation" "$rc" "$EXIT_FAILED"
     check_clean "$name: nothing is left installed or registered"
     # A case that left something would spoil the next ones.
     [[ $failures -eq 0 ]] || break

@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib.sh"
 require_installer_builds
 require_win_program orva-hold-file.exe
 [[ -f "$ORVA_WIN_BIN64/orva-hold-file.exe" ]] || skip "no 64-bit orva-hold-file.exe in $ORVA_WIN_BIN64"
-[[ -n "${ORVA_MAKENSIS:-}" && -x "${ORVA_MAKENSIS}" ]] || skip "no makensis (install nsis)"
+require_makensis
 require_sim
 require_clean
 trap 'touch "$ORVA_WINE_RUN/release"' EXIT
@@ -52,10 +52,7 @@ mkdir -p "$work"
 # The same module with other bytes at its end: another file that still loads.
 { cat "${OCX_OF[64]}"; echo "changed control"; } >"$work/ORVA_RFID.OCX"
 changed="$work/ORVA_RFID-setup-changed.exe"
-"$ORVA_CMAKE" -DMAKENSIS="$ORVA_MAKENSIS" -DSOURCE_DIR="$ORVA_SOURCE_DIR" \
-    -DVERSION="$ORVA_VERSION" -DOCX32="${OCX_OF[32]}" -DTOOL32="$ORVA_WIN_BIN32/orva-rfid.exe" \
-    -DOCX64="$work/ORVA_RFID.OCX" -DTOOL64="$ORVA_WIN_BIN64/orva-rfid.exe" -DOUTPUT="$changed" \
-    -DWORK_DIR="$work" -P "$ORVA_SOURCE_DIR/installer/make_installer.cmake" >/dev/null ||
+build_installer "$changed" "${OCX_OF[32]}" "$work/ORVA_RFID.OCX" "$work" >/dev/null ||
     fail "could not build the installer with the changed control"
 hold 64 "$DIR64_WIN\\ORVA_RFID.OCX"
 rc=0

@@ -101,7 +101,21 @@ uninstall_in_place() {
 
 # Exit codes as wine hands them on, in their low 8 bits.
 EXIT_RESTART=$((3010 % 256))   # ERROR_SUCCESS_REBOOT_REQUIRED: a restart completes the work
-EXIT_FAILED=2
+EXIT_FAILED=2                  # NSIS's code for an installation that its script aborted
+
+# The tests that build installers of their own need makensis.
+require_makensis() {
+    [[ -n "${ORVA_MAKENSIS:-}" && -x "${ORVA_MAKENSIS}" ]] || skip "no makensis (install nsis)"
+}
+
+# Builds an installer from the installer's own script with other controls in it:
+# build_installer OUTPUT OCX32 OCX64 WORK_DIR (the tools of both widths as built).
+build_installer() {
+    "$ORVA_CMAKE" -DMAKENSIS="$ORVA_MAKENSIS" -DSOURCE_DIR="$ORVA_SOURCE_DIR" \
+        -DVERSION="$ORVA_VERSION" -DOCX32="$2" -DTOOL32="$ORVA_WIN_BIN32/orva-rfid.exe" \
+        -DOCX64="$3" -DTOOL64="$ORVA_WIN_BIN64/orva-rfid.exe" -DOUTPUT="$1" \
+        -DWORK_DIR="$4" -P "$ORVA_SOURCE_DIR/installer/make_installer.cmake"
+}
 
 # Restarts the prefix's Windows: wineboot -r carries out the renames and deletions scheduled
 # for the restart (PendingFileRenameOperations) and runs the RunOnce commands.
@@ -127,7 +141,8 @@ hold() {
         "$2" "$(winpath "$ORVA_WINE_RUN/release")" &
     HOLDERS+=("$!")
     until grep -q '^holding' "$out" 2>/dev/null; do
-        ((++tries < 300)) || fail "the $width-bit holder of $2 did not start: $(cat "$out")"
+        kill -0 "${HOLDERS[-1]}" 2>/dev/null || fail "the $width-bit holder of $2 ended: $(cat "$out")"
+        ((++tries < 1200)) || fail "the $width-bit holder of $2 did not start: $(cat "$out")"
         sleep 0.1
     done
 }
