@@ -13,6 +13,8 @@ native_pkgs+=(procps python3)
 native_pkgs+=(nsis)
 # CI checks every shell script with it (scripts/shellcheck.sh).
 native_pkgs+=(shellcheck)
+# Debian's own check of the two packages (tests/package/lintian_test.sh).
+native_pkgs+=(lintian)
 # The 64-bit control: its cross compiler, and the 64-bit wine that runs its tests beside wine32.
 native_pkgs+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 fonts-wine)
 i386_pkgs=(wine wine32:i386)
