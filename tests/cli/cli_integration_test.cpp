@@ -219,7 +219,7 @@ TEST_F(CliTest, TraceGoesWhereItIsToldAndNeverChangesTheResult) {
         EXPECT_NE(trace.find("return 0 RFID_OK"), std::string::npos) << trace;
         EXPECT_EQ(trace.find(kPassword0), std::string::npos) << trace;
     }
-    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+    EXPECT_EQ(std::system(("rm -rf '" + std::string(dir) + "'").c_str()), 0);
 }
 
 TEST_F(CliTest, LoginRefusesAPasswordLineLongerThanTheBufferAtOnce) {

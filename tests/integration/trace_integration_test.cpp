@@ -60,7 +60,7 @@ class TraceIntegrationTest : public SimulatedReaderTest,
         options.logPath = m_dir + "/sim.log";
         StartReader(options);
     }
-    void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
+    void TearDown() override { EXPECT_EQ(std::system(("rm -rf '" + m_dir + "'").c_str()), 0); }
 
     std::string m_dir;
 };

@@ -82,7 +82,7 @@ TEST_P(TroubleshootingDocTest, ShowsTheTraceTheControlWrites) {
     std::vector<std::string> written;
     std::ifstream in(setting.path);
     for (std::string line; std::getline(in, line);) written.push_back(line);
-    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+    EXPECT_EQ(std::system(("rm -rf '" + std::string(dir) + "'").c_str()), 0);
 
     std::ostringstream actual;
     for (const std::string& line : written) actual << line << "\n";

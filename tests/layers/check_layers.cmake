@@ -10,11 +10,14 @@ set(allowed_serial framework serial)
 set(allowed_protocol protocol)
 set(allowed_control framework serial protocol control)
 set(allowed_module framework serial protocol control module)
+# orva::Reader, the Linux programs' interface over the control; only tools, samples and tests
+# use it.
+set(allowed_reader framework serial protocol control reader)
 set(allowed_simulator protocol simulator)
-set(allowed_tools framework serial protocol control simulator tools)
+set(allowed_tools framework serial protocol control reader simulator tools)
 set(allowed_bench framework serial protocol control simulator)
-set(allowed_samples framework serial protocol control)
-set(folders framework serial protocol control module simulator tools bench samples)
+set(allowed_samples framework serial protocol control reader)
+set(folders framework serial protocol control module reader simulator tools bench samples)
 
 # Where COM and the Windows API may be included: the framework's and the
 # control's OLE side, the module, and the files that are the Windows half of

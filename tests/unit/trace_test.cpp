@@ -75,7 +75,7 @@ class TraceTest : public ::testing::Test {
         m_path = m_dir + "/trace.log";
         g_problems = 0;
     }
-    void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
+    void TearDown() override { EXPECT_EQ(std::system(("rm -rf '" + m_dir + "'").c_str()), 0); }
 
     std::shared_ptr<TraceWriter> Writer(const std::string& path, std::uint64_t max = 1 << 20) {
         TraceSetting setting;
