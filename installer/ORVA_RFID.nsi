@@ -5,8 +5,12 @@
 ;                              Windows), registered by the 32-bit regsvr32 in the 32-bit view;
 ;   the 64-bit ORVA_RFID.OCX   on 64-bit Windows, into the 64-bit Program Files, registered by
 ;                              the 64-bit regsvr32 in the 64-bit view;
-;   orva-rfid.exe              of the system's width, the samples, README.txt and the
-;                              uninstaller, beside the control of the system's width.
+;   orva-rfid.exe              of the system's width, the samples with the result-code
+;                              constants of each language beside them, the reference (docs\,
+;                              HTML), README.txt and the uninstaller, beside the control of the
+;                              system's width;
+;   the Start-menu entries     "ORVA RFID Reference" (docs\index.html) and "ORVA RFID Samples"
+;                              (the samples folder), in the all-users Start menu.
 ; /D= (or the wizard's folder page) chooses the folder of the 64-bit side, and of everything on
 ; 32-bit Windows; the 32-bit control of 64-bit Windows always goes into the 32-bit Program Files.
 ; A failed registration undoes the whole installation. The uninstaller unregisters both
@@ -25,7 +29,8 @@
 ;   ORVA_OCX64        the 64-bit ORVA_RFID.OCX       ORVA_TOOL64  the 64-bit orva-rfid.exe
 ;   ORVA_SOURCE_DIR   the source tree (the control's identities)
 ;   ORVA_README       README.txt of this folder, with Windows line ends
-;   ORVA_SAMPLES_NSH  the generated macros that install and remove the sample files
+;   ORVA_FILES_NSH    the generated macros that install and remove the samples, the constants
+;                     and the reference's pages
 ;   ORVA_OUTFILE      the installer to write
 
 Unicode true
@@ -37,7 +42,7 @@ RequestExecutionLevel admin
 !include x64.nsh
 !include FileFunc.nsh
 !include MUI2.nsh
-!include "${ORVA_SAMPLES_NSH}"
+!include "${ORVA_FILES_NSH}"
 
 !define ORVA_NAME "ORVA RFID Control"
 !define ORVA_PUBLISHER "Velmar"
@@ -58,6 +63,10 @@ RequestExecutionLevel admin
 ; The command that removes the uninstall entry at the next restart, after the files.
 !define ORVA_RUNONCE_KEY "Software\Microsoft\Windows\CurrentVersion\RunOnce"
 !define ORVA_RUNONCE_VALUE "ORVA_RFID uninstall entry"
+; The folder of the Start-menu entries, in the all-users Start menu, and the reference's first
+; page, which the entry "ORVA RFID Reference" and the uninstall entry's links open.
+!define ORVA_MENU_FOLDER "$SMPROGRAMS\${ORVA_FOLDER}"
+!define ORVA_REFERENCE_INDEX "docs\index.html"
 ; The name under which a file in use waits beside it for the next restart.
 !define ORVA_PENDING_SUFFIX ".orva-new"
 
@@ -254,7 +263,10 @@ elevated prompt."
     Delete /REBOOTOK "$INSTDIR\ORVA_RFID.OCX"
     Delete /REBOOTOK "$INSTDIR\orva-rfid.exe"
     Delete /REBOOTOK "$INSTDIR\README.txt"
-    !insertmacro ORVA_REMOVE_SAMPLES
+    !insertmacro ORVA_REMOVE_FILES
+    Delete "${ORVA_MENU_FOLDER}\ORVA RFID Reference.lnk"
+    Delete "${ORVA_MENU_FOLDER}\ORVA RFID Samples.lnk"
+    RMDir "${ORVA_MENU_FOLDER}"
     Delete /REBOOTOK "$INSTDIR\uninstall.exe"
     !insertmacro ORVA_RMDir "$INSTDIR"
     !insertmacro ORVA_RMDir "$Dir32"
@@ -396,9 +408,13 @@ Section "-ORVA RFID"
     !insertmacro ORVA_File "orva-rfid.exe" "${ORVA_TOOL32}"
   ${EndIf}
   !insertmacro ORVA_File "README.txt" "${ORVA_README}"
-  !insertmacro ORVA_INSTALL_SAMPLES
+  !insertmacro ORVA_INSTALL_FILES
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
+  ; Start-menu entries of all users (.onInit chose the all-users context).
+  CreateDirectory "${ORVA_MENU_FOLDER}"
+  CreateShortcut "${ORVA_MENU_FOLDER}\ORVA RFID Reference.lnk" "$INSTDIR\${ORVA_REFERENCE_INDEX}"
+  CreateShortcut "${ORVA_MENU_FOLDER}\ORVA RFID Samples.lnk" "$INSTDIR\samples"
 
   StrCpy $R1 32
   StrCpy $R3 "$Dir32\ORVA_RFID.OCX"
@@ -422,6 +438,8 @@ Section "-ORVA RFID"
   WriteRegStr HKLM "${ORVA_UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${ORVA_UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${ORVA_UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegStr HKLM "${ORVA_UNINSTALL_KEY}" "HelpLink" "$INSTDIR\${ORVA_REFERENCE_INDEX}"
+  WriteRegStr HKLM "${ORVA_UNINSTALL_KEY}" "URLInfoAbout" "$INSTDIR\${ORVA_REFERENCE_INDEX}"
   WriteRegDWORD HKLM "${ORVA_UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${ORVA_UNINSTALL_KEY}" "NoRepair" 1
   ; The size in KiB, of both folders on 64-bit Windows.

@@ -1,16 +1,18 @@
 # Builds the Windows installer: writes the readme with Windows line ends and the macros that
-# install and remove the sample files (those of Windows hosts, so that the uninstaller removes
-# exactly what the installer wrote), then runs makensis on ORVA_RFID.nsi.
+# install and remove the sample files, the constants beside each language's samples and the
+# pages of the reference (so that the uninstaller removes exactly what the installer wrote),
+# then runs makensis on ORVA_RFID.nsi.
 #
 #   cmake -DMAKENSIS=makensis -DSOURCE_DIR=<source tree> -DVERSION=x.y.z
 #         -DOCX32=<32-bit ORVA_RFID.OCX> -DTOOL32=<32-bit orva-rfid.exe>
 #         -DOCX64=<64-bit ORVA_RFID.OCX> -DTOOL64=<64-bit orva-rfid.exe>
+#         -DSDK_DIR=<the host-language constants> -DDOCS_DIR=<the HTML pages of the reference>
 #         -DOUTPUT=<installer to write> -DWORK_DIR=<folder for the generated macros>
 #         -P make_installer.cmake
 #
 # installer/CMakeLists.txt runs it for the build; the wine tests run it with other files to
 # build installers whose registration fails.
-foreach(var MAKENSIS SOURCE_DIR VERSION OCX32 TOOL32 OCX64 TOOL64 OUTPUT WORK_DIR)
+foreach(var MAKENSIS SOURCE_DIR VERSION OCX32 TOOL32 OCX64 TOOL64 SDK_DIR DOCS_DIR OUTPUT WORK_DIR)
   if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
     message(FATAL_ERROR "make_installer.cmake: -D${var}=... is missing")
   endif()
@@ -27,36 +29,65 @@ function(nsis_text out text)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+# Every file beside the programs, as "FOLDER|NAME|SOURCE" with FOLDER relative to $INSTDIR.
+set(entries "")
 set(samples_dir ${SOURCE_DIR}/samples)
 file(GLOB_RECURSE samples LIST_DIRECTORIES false RELATIVE ${samples_dir} ${samples_dir}/*)
 # The samples of Windows hosts: not the build's CMakeLists.txt, not the Linux program.
 list(FILTER samples EXCLUDE REGEX "^(CMakeLists\\.txt|linux/.*)$")
-list(SORT samples)
-set(install "!macro ORVA_INSTALL_SAMPLES\n")
-set(remove "!macro ORVA_REMOVE_SAMPLES\n")
-set(folders "")
-set(current_folder "")
 foreach(sample IN LISTS samples)
   get_filename_component(folder "${sample}" DIRECTORY)
+  get_filename_component(name "${sample}" NAME)
   set(target "samples")
   if(folder)
-    string(REPLACE "/" "\\" folder_win "${folder}")
-    set(target "samples\\${folder_win}")
+    set(target "samples/${folder}")
   endif()
+  list(APPEND entries "${target}|${name}|${samples_dir}/${sample}")
+endforeach()
+# The result-code constants, each beside its language's samples.
+foreach(constants vbscript/OrvaRfidCodes.vbs vba/OrvaRfidCodes.bas csharp/OrvaRfidCodes.cs
+                  cpp/orva_rfid_codes.h)
+  get_filename_component(folder "${constants}" DIRECTORY)
+  get_filename_component(name "${constants}" NAME)
+  if(NOT EXISTS "${SDK_DIR}/${name}")
+    message(FATAL_ERROR "make_installer.cmake: no ${name} in ${SDK_DIR}")
+  endif()
+  list(APPEND entries "samples/${folder}|${name}|${SDK_DIR}/${name}")
+endforeach()
+# The reference: its pages and their style sheet.
+file(GLOB docs LIST_DIRECTORIES false RELATIVE ${DOCS_DIR} ${DOCS_DIR}/*.html ${DOCS_DIR}/*.css)
+list(FIND docs "index.html" index)
+if(index LESS 0)
+  message(FATAL_ERROR "make_installer.cmake: no index.html in ${DOCS_DIR}")
+endif()
+foreach(page IN LISTS docs)
+  list(APPEND entries "docs|${page}|${DOCS_DIR}/${page}")
+endforeach()
+list(SORT entries)
+
+set(install "!macro ORVA_INSTALL_FILES\n")
+set(remove "!macro ORVA_REMOVE_FILES\n")
+set(folders "")
+set(current_folder "")
+foreach(entry IN LISTS entries)
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 folder)
+  list(GET parts 1 name)
+  list(GET parts 2 source)
+  string(REPLACE "/" "\\" target "${folder}")
   nsis_text(target "${target}")
   if(NOT target STREQUAL current_folder)
     string(APPEND install "  SetOutPath \"$INSTDIR\\${target}\"\n")
     set(current_folder "${target}")
     list(APPEND folders "${target}")
   endif()
-  get_filename_component(name "${sample}" NAME)
   nsis_text(name "${name}")
-  nsis_text(source "${samples_dir}/${sample}")
+  nsis_text(source "${source}")
   string(APPEND install "  !insertmacro ORVA_File \"${name}\" \"${source}\"\n")
   string(APPEND remove "  Delete /REBOOTOK \"$INSTDIR\\${target}\\${name}\"\n")
 endforeach()
 # Folders deepest first; each goes only when it is empty. The samples folder itself is
-# removed last.
+# removed after its subfolders.
 list(APPEND folders "samples")
 list(REMOVE_DUPLICATES folders)
 list(SORT folders)
@@ -74,8 +105,8 @@ string(REPLACE "\r\n" "\n" readme "${readme}")
 string(REPLACE "\n" "\r\n" readme "${readme}")
 set(readme_txt ${WORK_DIR}/README.txt)
 file(WRITE ${readme_txt} "${readme}")
-set(samples_nsh ${WORK_DIR}/samples.nsh)
-file(WRITE ${samples_nsh} "; The sample files, written by make_installer.cmake.\n${install}${remove}")
+set(files_nsh ${WORK_DIR}/files.nsh)
+file(WRITE ${files_nsh} "; The samples, constants and reference pages, written by make_installer.cmake.\n${install}${remove}")
 
 # Warnings are errors, as in the rest of the build.
 execute_process(
@@ -85,7 +116,7 @@ execute_process(
     -DORVA_OCX64=${OCX64} -DORVA_TOOL64=${TOOL64}
     -DORVA_SOURCE_DIR=${SOURCE_DIR}
     -DORVA_README=${readme_txt}
-    -DORVA_SAMPLES_NSH=${samples_nsh}
+    -DORVA_FILES_NSH=${files_nsh}
     -DORVA_OUTFILE=${OUTPUT}
     ${SOURCE_DIR}/installer/ORVA_RFID.nsi
   RESULT_VARIABLE rc)

@@ -17,6 +17,8 @@ native_pkgs+=(shellcheck)
 native_pkgs+=(mono-mcs)
 # Debian's own check of the two packages (tests/package/lintian_test.sh).
 native_pkgs+=(lintian)
+# The HTML pages of the reference that the installer carries (docs/CMakeLists.txt).
+native_pkgs+=(cmark-gfm)
 # The 64-bit control: its cross compiler, and the 64-bit wine that runs its tests beside wine32.
 native_pkgs+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 fonts-wine)
 i386_pkgs=(wine wine32:i386)

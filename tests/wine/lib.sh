@@ -34,8 +34,9 @@ unset DISPLAY WAYLAND_DISPLAY
 export LC_ALL=C.UTF-8
 # The prefix needs no .NET or HTML engine; without this wineboot offers to install them. A
 # program that crashes ends at once, with wine's report in its log, instead of waiting in the
-# debugger (winedbg) until the test's time is up.
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winedbg.exe="
+# debugger (winedbg) until the test's time is up. A Start-menu entry that a program makes stays
+# in the prefix: winemenubuilder would copy it into the desktop's menus of the machine.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winedbg.exe=;winemenubuilder.exe="
 
 # Every `wine` of a test runs the loader of its width (../lib/widths.sh), so that `wine cscript`,
 # `wine regsvr32` and `wine reg` are the test's own width's programs and see its view of the
@@ -211,7 +212,7 @@ VIEWS="64 32"
 # What registration and installation can leave behind, one line each: in each view of WIDTHS
 # (VIEWS by default), the keys that registration and the uninstall entry add to and their direct
 # subkeys ("WIDTH: KEY"; "WIDTH: no KEY" for one that is not there), then every file and folder
-# under the Program Files folders.
+# under the Program Files folders and in the all-users Start menu.
 snapshot() {  # [WIDTHS]
     local width key
     for width in ${1:-$VIEWS}; do
@@ -222,7 +223,7 @@ snapshot() {  # [WIDTHS]
                 { grep -i '^HKEY_\|^no ' || true; } | sed "s/^/$width: /"
         done
     done
-    (cd "$WINEPREFIX/drive_c" && find 'Program Files'* | sort)
+    (cd "$WINEPREFIX/drive_c" && find 'Program Files'* 'ProgramData/Microsoft/Windows/Start Menu' 2>/dev/null | sort)
 }
 
 # ---- the prefix and the simulator ----

@@ -17,7 +17,7 @@ rc=0
 install "$ORVA_INSTALLER" "${folder_words[@]}" || rc=$?
 check_rc "installation with /D=" "$rc" 0
 check "files in the chosen folder" "$(cd "$chosen" && find . -maxdepth 1 | sort | tr '\n' ' ')" \
-    ". ./ORVA_RFID.OCX ./README.txt ./orva-rfid.exe ./samples ./uninstall.exe "
+    ". ./ORVA_RFID.OCX ./README.txt ./docs ./orva-rfid.exe ./samples ./uninstall.exe "
 check_same_files <<FILES
 $chosen/ORVA_RFID.OCX|${OCX_OF[64]}
 $DIR32/ORVA_RFID.OCX|${OCX_OF[32]}

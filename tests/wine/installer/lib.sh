@@ -23,6 +23,12 @@ DIR32_WIN='C:\Program Files (x86)\ORVA RFID'
 DIR64="$WINEPREFIX/drive_c/Program Files/ORVA RFID"
 DIR32="$WINEPREFIX/drive_c/Program Files (x86)/ORVA RFID"
 UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ORVA_RFID'
+# The 32-bit Windows build tree, whose installer the tests run: its constants (sdk) and
+# reference pages (reference-html) are the installed ones.
+WINDOWS_TREE=$(dirname "$ORVA_WIN_BIN32")
+# The all-users Start menu's folder of the installation, and the reference's first page.
+MENU_DIR="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ORVA RFID"
+REFERENCE_INDEX_WIN="$DIR64_WIN\\docs\\index.html"
 
 # The control's identities (../lib.sh's known).
 CLSID_CONTROL=$(known ORVA_RFID_CLSID_CONTROL)
@@ -113,7 +119,8 @@ require_makensis() {
 build_installer() {
     "$ORVA_CMAKE" -DMAKENSIS="$ORVA_MAKENSIS" -DSOURCE_DIR="$ORVA_SOURCE_DIR" \
         -DVERSION="$ORVA_VERSION" -DOCX32="$2" -DTOOL32="$ORVA_WIN_BIN32/orva-rfid.exe" \
-        -DOCX64="$3" -DTOOL64="$ORVA_WIN_BIN64/orva-rfid.exe" -DOUTPUT="$1" \
+        -DOCX64="$3" -DTOOL64="$ORVA_WIN_BIN64/orva-rfid.exe" -DSDK_DIR="$WINDOWS_TREE/sdk" \
+        -DDOCS_DIR="$WINDOWS_TREE/reference-html" -DOUTPUT="$1" \
         -DWORK_DIR="$4" -P "$ORVA_SOURCE_DIR/installer/make_installer.cmake"
 }
 

@@ -30,7 +30,7 @@ rc=0
 install || rc=$?
 check_rc "silent installation" "$rc" 0
 check "installed files" "$(cd "$DIR_LINUX" && find . -maxdepth 1 | sort | tr '\n' ' ')" \
-    ". ./ORVA_RFID.OCX ./README.txt ./orva-rfid.exe ./samples ./uninstall.exe "
+    ". ./ORVA_RFID.OCX ./README.txt ./docs ./orva-rfid.exe ./samples ./uninstall.exe "
 check_same_files <<FILES
 $DIR_LINUX/ORVA_RFID.OCX|${OCX_OF[32]}
 $DIR_LINUX/orva-rfid.exe|$ORVA_WIN_BIN32/orva-rfid.exe
