@@ -9,6 +9,8 @@ native_pkgs=(cmake g++ make pkg-config clang-format libgtest-dev libgmock-dev go
 # ps (procps): the wine tests' set-up finds the ctest run it belongs to. python3: the pictures of
 # tests/wine/container/screenshot.sh. Neither comes with a minimal Debian 12.
 native_pkgs+=(procps python3)
+# The schema of orva-rfid's JSON output is checked with jsonschema (tests/cli/validate_json.py).
+native_pkgs+=(python3-jsonschema)
 # makensis builds the Windows installer.
 native_pkgs+=(nsis)
 # CI checks every shell script with it (scripts/shellcheck.sh).

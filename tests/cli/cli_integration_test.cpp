@@ -1,17 +1,21 @@
 // The built orva-rfid command against a simulated reader on a pseudo-terminal (its device path
 // given as --port) and against the tool's own simulated reader (--sim).
 
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "protocol/result_codes.h"
@@ -30,12 +34,14 @@ using orva::sim::Tag;
 
 const char kPassword0[] = "0000000000000000";  // the simulated tag's password 0
 constexpr int kExitUsage = 64;
+constexpr int kExitNoReader = 69;
 // Local time in ISO 8601 with milliseconds and the offset, as watch prints it.
 const char kIsoTime[] = R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d)";
 
-// The failure line of the tool for a code, with the control's English message.
-std::string FailureLine(short code) {
-    return std::string("orva-rfid: ") + ErrorMessageEng(code) + " (" + std::to_string(code) + ")\n";
+// The failure line of the tool for a code on a device, with the control's English message.
+std::string FailureLine(short code, const std::string& device) {
+    return std::string("orva-rfid: ") + ErrorMessageEng(code) + " (" + std::to_string(code) +
+           "): " + device + "\n";
 }
 
 bool Contains(const std::vector<std::string>& commands, const std::string& prefix) {
@@ -123,7 +129,7 @@ TEST_F(CliTest, ExitStatusAndMessageAreTheControlsResult) {
         }
         const auto result = Run(c.args, std::string(kPassword0) + "\n");
         EXPECT_EQ(result.status, c.code);
-        EXPECT_EQ(result.err, FailureLine(c.code));
+        EXPECT_EQ(result.err, FailureLine(c.code, reader->DevicePath()));
         EXPECT_EQ(result.out, "");
     }
     const auto missing = RunTool({"--port", "/nonexistent/orva-reader", "version"});
@@ -137,7 +143,8 @@ TEST_F(CliTest, ExitStatusAndMessageAreTheControlsResult) {
 TEST_F(CliTest, GermanMessagesArriveAsUtf8) {
     const auto result = Run({"--lang", "de", "login", "5"}, "\n");
     EXPECT_EQ(result.status, RFID_E_PWDNO);
-    EXPECT_EQ(result.err, u8"orva-rfid: Ungültige Paßwortnummer (gültig: 0 oder 1) (15)\n");
+    EXPECT_EQ(result.err, u8"orva-rfid: Ungültige Paßwortnummer (gültig: 0 oder 1) (15): " +
+                              reader->DevicePath() + "\n");
 }
 
 TEST_F(CliTest, LoginReadsThePasswordFromStandardInputAndNeverShowsIt) {
@@ -272,7 +279,7 @@ TEST_F(CliTest, ReadWaitGivesUpAfterItsLimitWithNothingOnAPipe) {
     const auto result = Run({"read", "5", "--wait", "1"});
     EXPECT_EQ(result.status, RFID_E_TIMEOUT);
     // No waiting indicator when standard error is not a terminal: only the failure.
-    EXPECT_EQ(result.err, FailureLine(RFID_E_TIMEOUT));
+    EXPECT_EQ(result.err, FailureLine(RFID_E_TIMEOUT, reader->DevicePath()));
     EXPECT_GE(result.seconds, 0.9);
     EXPECT_LT(result.seconds, 6.0);
 }
@@ -520,7 +527,7 @@ TEST_F(CliTest, WatchReportsAFloodOfLineNoiseAtAFewLinesASecond) {
     second.SetFault(Fault::kGarbage);
     // The first summary comes 10 s after the first report held back.
     EXPECT_TRUE(text.WaitForError("more line-noise reports", 30000));
-    EXPECT_TRUE(json.WaitForError("more line-noise reports", 30000));
+    EXPECT_TRUE(json.WaitForError("\"event\":\"noise_summary\"", 30000));
     text.Signal(SIGINT);
     json.Signal(SIGINT);
     for (ToolProcess* tool : {&text, &json}) {
@@ -528,10 +535,36 @@ TEST_F(CliTest, WatchReportsAFloodOfLineNoiseAtAFewLinesASecond) {
         EXPECT_EQ(result.status, 0) << result.err;
         const std::vector<std::string> reports = Lines(result.err);
         EXPECT_LE(reports.size(), 100u) << result.err;
-        const std::regex summary(std::string("orva-rfid: ") + kIsoTime +
-                                 " page 5: [0-9,]+ more line-noise reports in the last [0-9]+ s");
         bool summarised = false;
-        for (const std::string& line : reports) summarised |= std::regex_match(line, summary);
+        if (tool == &text) {
+            const std::regex summary(
+                std::string("orva-rfid: ") + kIsoTime +
+                " page 5: [0-9,]+ more line-noise reports in the last [0-9]+ s");
+            for (const std::string& line : reports) summarised |= std::regex_match(line, summary);
+            EXPECT_TRUE(summarised) << result.err;
+            continue;
+        }
+        // With --json every report is a JSON line of its own: the noise with its code, the
+        // summary with the count held back.
+        for (const std::string& line : reports) {
+            const auto event = ParseFlatJson(line);
+            ASSERT_TRUE(event.has_value()) << line;
+            EXPECT_EQ(event->strings.at("command"), "watch");
+            EXPECT_EQ(event->strings.at("device"), second.DevicePath());
+            EXPECT_EQ(event->numbers.at("page"), 5);
+            EXPECT_TRUE(std::regex_match(event->strings.at("time"), std::regex(kIsoTime)));
+            const std::string& kind = event->strings.at("event");
+            if (kind == "noise_summary") {
+                summarised = true;
+                EXPECT_GT(event->numbers.at("held_back"), 0) << line;
+                EXPECT_GT(event->numbers.at("seconds"), 0) << line;
+            } else {
+                EXPECT_EQ(kind, "noise") << line;
+                const short code = static_cast<short>(event->numbers.at("code"));
+                EXPECT_STREQ(event->strings.at("name").c_str(), ErrorCodeName(code)) << line;
+                EXPECT_EQ(event->strings.at("message"), ErrorMessageEng(code)) << line;
+            }
+        }
         EXPECT_TRUE(summarised) << result.err;
     }
 }
@@ -589,19 +622,187 @@ TEST_F(CliTest, JsonLinesParseAndEscapeTheReadersText) {
     const auto error = ParseFlatJson(Lines(failed.out).at(0));
     ASSERT_TRUE(error.has_value()) << failed.out;
     EXPECT_EQ(error->strings.at("command"), "read");
-    EXPECT_EQ(error->numbers.at("error"), RFID_E_NOTAG);
+    EXPECT_TRUE(error->flags.at("error"));
+    EXPECT_EQ(error->numbers.at("code"), RFID_E_NOTAG);
     EXPECT_EQ(error->strings.at("name"), "RFID_E_NOTAG");
     EXPECT_EQ(error->strings.at("message"), "Kein Tag vorhanden");
+    EXPECT_EQ(error->strings.at("device"), reader->DevicePath());
 }
 
 TEST_F(CliTest, ScanListsTheDevicesWhereAReaderAnswers) {
-    const auto result = RunTool({"scan", "/nonexistent/orva-reader", reader->DevicePath()});
+    const std::string missing = "/nonexistent/orva-reader";
+    const std::string noSuchDevice =
+        "orva-rfid: " + missing +
+        ": no such device: Port not opened (10): No such file or "
+        "directory \u2014 'orva-rfid scan' lists the readers it finds\n";
+    const auto result = RunTool({"scan", missing, reader->DevicePath()});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out,
               reader->DevicePath() + ": manufacturer VL, product 01, version 0100, serial 1234\n");
-    const auto none = RunTool({"scan", "/nonexistent/orva-reader"});
-    EXPECT_EQ(none.status, RFID_E_PORTOPEN);
+    EXPECT_EQ(result.err, noSuchDevice);
+    const auto none = RunTool({"scan", missing});
+    EXPECT_EQ(none.status, kExitNoReader);
     EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, noSuchDevice + "orva-rfid: no reader answered on 1 device\n");
+}
+
+// A device that opens but gives no version line: silence is no reply, a line that no reader
+// sends is not a reader. Each is said per device, in text and as an error object with the
+// reason, and the scan as a whole ends with its own status.
+TEST_F(CliTest, ScanSaysForEachDeviceWhyItGaveNoAnswer) {
+    struct Case {
+        Fault fault;
+        std::string reason;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {Fault::kSilence, "no_reply", "no reply"},
+        {Fault::kStatusN, "not_a_reader", "not a reader"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        reader->SetFault(c.fault);
+        const auto text = RunTool({"scan", reader->DevicePath()});
+        EXPECT_EQ(text.status, kExitNoReader);
+        EXPECT_EQ(text.out, "");
+        const std::vector<std::string> lines = Lines(text.err);
+        ASSERT_EQ(lines.size(), 2u) << text.err;
+        EXPECT_EQ(lines[0].rfind("orva-rfid: " + reader->DevicePath() + ": " + c.text + ": ", 0),
+                  0u)
+            << lines[0];
+        EXPECT_EQ(lines[1], "orva-rfid: no reader answered on 1 device");
+
+        const auto json = RunTool({"--json", "scan", reader->DevicePath()});
+        EXPECT_EQ(json.status, kExitNoReader);
+        const std::vector<std::string> objects = Lines(json.out);
+        ASSERT_EQ(objects.size(), 2u) << json.out;
+        const auto device = ParseFlatJson(objects[0]);
+        ASSERT_TRUE(device.has_value()) << objects[0];
+        EXPECT_TRUE(device->flags.at("error"));
+        EXPECT_EQ(device->strings.at("device"), reader->DevicePath());
+        EXPECT_EQ(device->strings.at("reason"), c.reason);
+        const short code = static_cast<short>(device->numbers.at("code"));
+        EXPECT_STREQ(device->strings.at("name").c_str(), ErrorCodeName(code));
+        const auto whole = ParseFlatJson(objects[1]);
+        ASSERT_TRUE(whole.has_value()) << objects[1];
+        EXPECT_EQ(whole->numbers.at("code"), kExitNoReader);
+        EXPECT_EQ(whole->strings.at("name"), "EXIT_NO_READER");
+    }
+}
+
+// The owner and group names and the mode of a path, as `ls -l` would show them.
+struct Ownership {
+    std::string owner, group, mode;
+};
+Ownership OwnershipOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    const passwd* user = getpwuid(info.st_uid);
+    const group* grp = getgrgid(info.st_gid);
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    return {user != nullptr ? user->pw_name : std::to_string(info.st_uid),
+            grp != nullptr ? grp->gr_name : std::to_string(info.st_gid), mode};
+}
+
+// A simulator behind a link (as orva-rfid-sim --link keeps one) and another on its bare
+// pseudo-terminal: list shows both, from ORVA_RFID_PORT and from the command line, and neither
+// simulator receives a byte.
+TEST_F(CliTest, ListShowsALinkAndAPseudoTerminalWithoutWritingToThem) {
+    char dir[] = "/tmp/orva-cli-list-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    orva::sim::Options options;
+    options.linkPath = std::string(dir) + "/reader";
+    ReaderSimulator linked(options);
+    std::string error;
+    ASSERT_TRUE(linked.Start(&error)) << error;
+    const std::string pty = reader->DevicePath();
+    const Ownership own = OwnershipOf(pty);
+    const std::string link = options.linkPath;
+
+    const auto text = RunTool({"list", link, pty});
+    EXPECT_EQ(text.status, 0) << text.err;
+    const std::string mayOpen = access(pty.c_str(), R_OK | W_OK) == 0 ? "may open" : "may not open";
+    const std::string shown =
+        ": pseudo-terminal, " + own.owner + ":" + own.group + " " + own.mode + ", " + mayOpen;
+    const std::vector<std::string> lines = Lines(text.out);
+    ASSERT_EQ(lines.size(), 2u) << text.out;
+    EXPECT_EQ(lines[0].rfind(link + " -> " + linked.DevicePath() + ": pseudo-terminal, ", 0), 0u)
+        << lines[0];
+    EXPECT_EQ(lines[1].rfind(pty + shown, 0), 0u) << lines[1];
+
+    // Without DEVICEs, the device of ORVA_RFID_PORT is among those listed.
+    const auto json = RunTool({"--json", "list"}, "", {"ORVA_RFID_PORT=" + link});
+    EXPECT_EQ(json.status, 0) << json.err;
+    bool listed = false;
+    for (const std::string& line : Lines(json.out)) {
+        const auto object = ParseFlatJson(line);
+        ASSERT_TRUE(object.has_value()) << line;
+        EXPECT_EQ(object->strings.at("command"), "list");
+        if (object->strings.at("device") != link) continue;
+        listed = true;
+        EXPECT_EQ(object->strings.at("target"), linked.DevicePath());
+        EXPECT_EQ(object->strings.at("kind"), "pseudo_terminal");
+        EXPECT_EQ(object->strings.at("owner"), OwnershipOf(link).owner);
+        EXPECT_EQ(object->strings.at("group"), OwnershipOf(link).group);
+        EXPECT_EQ(object->strings.at("mode"), OwnershipOf(link).mode);
+        EXPECT_EQ(object->flags.at("may_open"), access(link.c_str(), R_OK | W_OK) == 0);
+    }
+    EXPECT_TRUE(listed) << json.out;
+
+    const auto missing = RunTool({"--json", "list", std::string(dir) + "/none"});
+    EXPECT_EQ(missing.status, 0) << missing.err;
+    const auto none = ParseFlatJson(Lines(missing.out).at(0));
+    ASSERT_TRUE(none.has_value()) << missing.out;
+    EXPECT_EQ(none->strings.at("kind"), "missing");
+    EXPECT_FALSE(none->flags.at("may_open"));
+
+    EXPECT_TRUE(reader->ReceivedCommands().empty());
+    EXPECT_TRUE(linked.ReceivedCommands().empty());
+    EXPECT_EQ(reader->HostOpenCount(), 0);
+    EXPECT_EQ(linked.HostOpenCount(), 0);
+    linked.Stop();
+    std::filesystem::remove_all(dir);
+}
+
+// A command that talks to a reader takes its port from --port, else from ORVA_RFID_PORT, and
+// without either says how to give one instead of trying a port of its own.
+TEST_F(CliTest, ThePortComesFromTheOptionOrTheVariableAndNeverFromAGuess) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"version"},    {"read", "5"},  {"write", "3", "0123456789ABCDEF"},
+        {"login", "0"}, {"watch", "3"}, {"reset"},
+    };
+    for (const std::vector<std::string>& args : commands) {
+        SCOPED_TRACE(args[0]);
+        const auto result = RunTool(args, std::string(kPassword0) + "\n", {"ORVA_RFID_PORT="});
+        EXPECT_EQ(result.status, kExitUsage);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "orva-rfid: no port given for " + args[0] +
+                                  ": use --port PORT or set ORVA_RFID_PORT ('orva-rfid list' "
+                                  "shows the serial devices)\nTry 'orva-rfid --help'.\n");
+    }
+    const auto json = RunTool({"--json", "read", "5"}, "", {"ORVA_RFID_PORT="});
+    EXPECT_EQ(json.status, kExitUsage);
+    const auto error = ParseFlatJson(Lines(json.out).at(0));
+    ASSERT_TRUE(error.has_value()) << json.out;
+    EXPECT_EQ(error->strings.at("command"), "read");
+    EXPECT_EQ(error->numbers.at("code"), kExitUsage);
+    EXPECT_EQ(error->strings.at("name"), "EXIT_USAGE");
+    EXPECT_NE(error->strings.at("message").find("ORVA_RFID_PORT"), std::string::npos);
+    EXPECT_TRUE(reader->ReceivedCommands().empty());
+
+    // The variable's port, read as --port reads it; --port before it.
+    const auto fromVariable =
+        RunTool({"read", "5"}, "", {"ORVA_RFID_PORT=" + reader->DevicePath()});
+    EXPECT_EQ(fromVariable.status, 0) << fromVariable.err;
+    EXPECT_EQ(fromVariable.out, Page(5) + "\n");
+    const auto optionFirst = RunTool({"--port", reader->DevicePath(), "read", "5"}, "",
+                                     {"ORVA_RFID_PORT=/nonexistent/orva-reader"});
+    EXPECT_EQ(optionFirst.status, 0) << optionFirst.err;
+    const auto wrong = RunTool({"read", "5"}, "", {"ORVA_RFID_PORT=0"});
+    EXPECT_EQ(wrong.status, kExitUsage);
+    EXPECT_EQ(wrong.err.rfind("orva-rfid: ORVA_RFID_PORT: port number must be 1 to 32767", 0), 0u)
+        << wrong.err;
 }
 
 TEST(CliSimulatorTest, SimOptionUsesABuiltInReader) {
@@ -610,6 +811,11 @@ TEST(CliSimulatorTest, SimOptionUsesABuiltInReader) {
     EXPECT_EQ(read.out, Tag::Default().pages[5] + "\n");
     const auto login = RunTool({"--sim", "login", "1"}, "FFFFFFFFFFFFFFFF\n");
     EXPECT_EQ(login.status, 0) << login.err;
+    // Each call a new simulated reader, as --help says: a write is not seen by the next call.
+    const std::string other =
+        Tag::Default().pages[5] == "FFFFFFFFFFFFFFFF" ? "0000000000000000" : "FFFFFFFFFFFFFFFF";
+    EXPECT_EQ(RunTool({"--sim", "write", "5", other}).status, 0);
+    EXPECT_EQ(RunTool({"--sim", "read", "5"}).out, Tag::Default().pages[5] + "\n");
 }
 
 TEST(CliSimulatorTest, DemoRunsEveryStepWithoutShowingThePassword) {

@@ -1,5 +1,6 @@
-// A strict reader of the flat JSON objects that orva-rfid prints: string and integer members
-// only. Written apart from the tool's writer, so that a wrong escape cannot pass on both sides.
+// A strict reader of the flat JSON objects that orva-rfid prints: string, integer and boolean
+// members only. Written apart from the tool's writer, so that a wrong escape cannot pass on both
+// sides.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@ namespace orva::cli::testing {
 struct FlatJson {
     std::map<std::string, std::string> strings;
     std::map<std::string, long> numbers;
+    std::map<std::string, bool> flags;
 };
 
 namespace detail {
@@ -102,6 +104,10 @@ inline std::optional<FlatJson> ParseFlatJson(const std::string& text) {
             std::string value;
             if (!detail::ReadString(text, &i, &value)) return std::nullopt;
             json.strings[key] = value;
+        } else if (text.compare(i, 4, "true") == 0 || text.compare(i, 5, "false") == 0) {
+            const bool value = text[i] == 't';
+            json.flags[key] = value;
+            i += value ? 4 : 5;
         } else {
             const std::size_t start = i;
             if (i < text.size() && text[i] == '-') ++i;

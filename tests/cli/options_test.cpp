@@ -77,7 +77,7 @@ TEST(OptionParserTest, AcceptsEachFormOfOptionAndCommand) {
          }},
         {{"scan", "/dev/a", "/dev/b"},
          [](const Options& o) {
-             EXPECT_EQ(o.scanDevices, (std::vector<std::string>{"/dev/a", "/dev/b"}));
+             EXPECT_EQ(o.devices, (std::vector<std::string>{"/dev/a", "/dev/b"}));
          }},
         {{"--help"}, [](const Options& o) { EXPECT_TRUE(o.help); }},
         {{"-V"}, [](const Options& o) { EXPECT_TRUE(o.showVersion); }},
@@ -130,6 +130,63 @@ TEST(OptionParserTest, RejectsMalformedLinesWithAReason) {
         const ParseResult result = ParseCommandLine(args);
         EXPECT_FALSE(result.Ok());
         EXPECT_NE(result.error.find(reason), std::string::npos) << result.error;
+    }
+}
+
+// After a mistake the parser still sees --json, wherever it stands, and the command the line
+// names, so that the usage error can be shown as JSON for that command.
+TEST(OptionParserTest, AUsageErrorKeepsTheJsonFlagAndTheCommandOfTheLine) {
+    const std::vector<std::pair<std::vector<std::string>, Command>> cases = {
+        {{"--bogus", "--json", "read", "5"}, Command::kRead},
+        {{"read", "five", "--json"}, Command::kRead},
+        {{"--json", "-t", "9", "scan"}, Command::kScan},
+        {{"--json", "frobnicate"}, Command::kNone},
+    };
+    for (const auto& [args, command] : cases) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const ParseResult result = ParseCommandLine(args);
+        EXPECT_FALSE(result.Ok());
+        EXPECT_TRUE(result.options.json);
+        EXPECT_EQ(result.options.command, command);
+    }
+    // The first mistake is the one told.
+    EXPECT_EQ(ParseCommandLine({"--bogus", "--frob", "read"}).error, "unknown option '--bogus'");
+}
+
+TEST(OptionParserTest, ACommandThatTalksToAReaderTakesItsPortFromTheVariable) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* variable;
+        std::string error;  // a part of the usage error; empty when the line is taken
+        PortKind kind;
+        std::string path;
+    };
+    const std::vector<Case> cases = {
+        {{"read", "5"}, "/dev/ttyUSB3", "", PortKind::kPath, "/dev/ttyUSB3"},
+        {{"reset"}, "COM4", "", PortKind::kNumber, ""},
+        {{"read", "5"}, nullptr, "no port given for read", PortKind::kDefault, ""},
+        {{"watch", "3"}, "", "use --port PORT or set ORVA_RFID_PORT", PortKind::kDefault, ""},
+        {{"version"},
+         "0",
+         "ORVA_RFID_PORT: port number must be 1 to 32767",
+         PortKind::kDefault,
+         ""},
+        // --port and --sim come first; list, scan and demo need no port.
+        {{"-p", "/dev/ttyACM0", "read", "5"}, "/dev/ttyUSB3", "", PortKind::kPath, "/dev/ttyACM0"},
+        {{"--sim", "read", "5"}, nullptr, "", PortKind::kSimulator, ""},
+        {{"list"}, nullptr, "", PortKind::kDefault, ""},
+        {{"scan"}, nullptr, "", PortKind::kDefault, ""},
+        {{"demo"}, "/dev/ttyUSB3", "", PortKind::kDefault, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.variable != nullptr ? std::string(" ") + c.variable : ""));
+        ParseResult parsed = ParseCommandLine(c.args);
+        ASSERT_TRUE(parsed.Ok()) << parsed.error;
+        std::string error;
+        EXPECT_EQ(TakePortFromVariable(c.variable, &parsed.options, &error), c.error.empty());
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(parsed.options.portKind, c.kind);
+        EXPECT_EQ(parsed.options.devicePath, c.path);
     }
 }
 

@@ -97,6 +97,86 @@ TEST(SerialDevicesTest, ListsEachDeviceOnceInPatternOrder) {
     std::filesystem::remove_all(base);
 }
 
+// A sysfs and a /dev/serial/by-id of the test's own, laid out as the kernel and udev lay out
+// theirs: a USB adapter (ttyUSB0 under its interface, under the USB device with idVendor,
+// idProduct and serial), a UART of the machine (ttyS0 on a platform device) and a terminal
+// without hardware (tty1).
+class DeviceTreeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char dir[] = "/tmp/orva-cli-sysfs-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        base = dir;
+        roots.sysClassTty = base + "/sys/class/tty";
+        roots.serialById = base + "/dev/serial/by-id";
+        const std::string usb = base + "/sys/devices/pci0000:00/usb1/1-2";
+        Directory(usb + "/1-2:1.0/ttyUSB0/tty/ttyUSB0");
+        Write(usb + "/idVendor", "0403\n");
+        Write(usb + "/idProduct", "6001\n");
+        Write(usb + "/serial", "A10K3Z5M\n");
+        Directory(base + "/sys/bus/usb-serial/drivers/ftdi_sio");
+        Link(base + "/sys/bus/usb-serial/drivers/ftdi_sio", usb + "/1-2:1.0/ttyUSB0/driver");
+        const std::string uart = base + "/sys/devices/platform/serial8250";
+        Directory(uart + "/tty/ttyS0");
+        Directory(base + "/sys/bus/platform/drivers/serial8250");
+        Link(base + "/sys/bus/platform/drivers/serial8250", uart + "/driver");
+        Directory(base + "/sys/devices/virtual/tty/tty1");
+        Directory(roots.sysClassTty);
+        Link(usb + "/1-2:1.0/ttyUSB0/tty/ttyUSB0", roots.sysClassTty + "/ttyUSB0");
+        Link(usb + "/1-2:1.0/ttyUSB0", usb + "/1-2:1.0/ttyUSB0/tty/ttyUSB0/device");
+        Link(uart + "/tty/ttyS0", roots.sysClassTty + "/ttyS0");
+        Link(uart, uart + "/tty/ttyS0/device");
+        Link(base + "/sys/devices/virtual/tty/tty1", roots.sysClassTty + "/tty1");
+        // The device nodes, and udev's stable name of the adapter.
+        Directory(base + "/dev/serial/by-id");
+        for (const char* node : {"ttyUSB0", "ttyS0", "tty1"}) Write(base + "/dev/" + node, "");
+        Link(base + "/dev/ttyUSB0", roots.serialById + "/usb-FTDI_FT232R_A10K3Z5M-if00-port0");
+    }
+    void TearDown() override { std::filesystem::remove_all(base); }
+
+    void Directory(const std::string& path) { std::filesystem::create_directories(path); }
+    void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+    void Link(const std::string& target, const std::string& link) {
+        ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0) << link;
+    }
+
+    std::string base;
+    DeviceRoots roots;
+};
+
+TEST_F(DeviceTreeTest, DescribesEachDeviceFromSysfsWithoutOpeningIt) {
+    struct Case {
+        std::string path;
+        DeviceKind kind;
+        std::string usbVendor, usbProduct, usbSerial, driver, byId;
+    };
+    const std::vector<Case> cases = {
+        {base + "/dev/ttyUSB0", DeviceKind::kUsb, "0403", "6001", "A10K3Z5M", "ftdi_sio",
+         roots.serialById + "/usb-FTDI_FT232R_A10K3Z5M-if00-port0"},
+        // The stable name leads to the same device, and says where it leads.
+        {roots.serialById + "/usb-FTDI_FT232R_A10K3Z5M-if00-port0", DeviceKind::kUsb, "0403",
+         "6001", "A10K3Z5M", "ftdi_sio", ""},
+        {base + "/dev/ttyS0", DeviceKind::kSerial, "", "", "", "serial8250", ""},
+        {base + "/dev/tty1", DeviceKind::kOther, "", "", "", "", ""},
+        {base + "/dev/ttyUSB9", DeviceKind::kMissing, "", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const SerialDevice d = DescribeDevice(c.path, roots, Language::kEnglish);
+        EXPECT_EQ(d.device, c.path);
+        EXPECT_EQ(d.kind, c.kind);
+        EXPECT_EQ(d.usbVendor, c.usbVendor);
+        EXPECT_EQ(d.usbProduct, c.usbProduct);
+        EXPECT_EQ(d.usbSerial, c.usbSerial);
+        EXPECT_EQ(d.driver, c.driver);
+        EXPECT_EQ(d.byId, c.byId);
+        EXPECT_EQ(d.target.empty(), c.path.find("by-id") == std::string::npos);
+        // The test's own files: it may open them, and they have an owner.
+        EXPECT_EQ(d.mayOpen, c.kind != DeviceKind::kMissing);
+        EXPECT_EQ(d.access.owner.empty(), c.kind == DeviceKind::kMissing);
+    }
+}
+
 // A pipe holding `input`, its writing end left open unless `closeWriter` (so that a reader that
 // waits for more would wait for ever).
 struct Pipe {

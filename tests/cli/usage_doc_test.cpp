@@ -171,14 +171,51 @@ TEST(OsErrorHintTest, EachReasonAUserCanActOnHasItsHint) {
         {EACCES, dialout}, {EPERM, dialout}, {ENOENT, scan}, {ENODEV, scan},
         {ENXIO, scan},     {EBUSY, busy},    {EINVAL, ""},   {0, ""},
     };
+    // A device whose owner and group cannot be had: the group of Debian's serial devices.
+    const std::string gone = "/nonexistent/orva-device";
     for (const auto& [code, hint] : cases) {
         SCOPED_TRACE(code);
-        EXPECT_EQ(OsErrorHint(code, Language::kEnglish), hint);
+        EXPECT_EQ(OsErrorHint(code, gone, Language::kEnglish), hint);
         // Every hint has its German form; no hint stays none.
-        EXPECT_EQ(OsErrorHint(code, Language::kGerman).empty(), hint.empty());
+        EXPECT_EQ(OsErrorHint(code, gone, Language::kGerman).empty(), hint.empty());
     }
-    EXPECT_EQ(OsErrorHint(EACCES, Language::kGerman),
+    EXPECT_EQ(OsErrorHint(EACCES, gone, Language::kGerman),
               "den eigenen Benutzer in die Gruppe 'dialout' aufnehmen und neu anmelden");
+}
+
+TEST(OsErrorHintTest, APermissionHintSaysWhatHelpsForThatDevice) {
+    struct Case {
+        DeviceAccess access;
+        std::string english;
+        std::string german;
+    };
+    const std::vector<Case> cases = {
+        {{"root", "dialout", 0660},
+         "add your user to the 'dialout' group and log in again",
+         "den eigenen Benutzer in die Gruppe 'dialout' aufnehmen und neu anmelden"},
+        // The group of the device, whichever it is.
+        {{"root", "tty", 0660},
+         "add your user to the 'tty' group and log in again",
+         "den eigenen Benutzer in die Gruppe 'tty' aufnehmen und neu anmelden"},
+        // A group that may only read or only write does not help.
+        {{"root", "dialout", 0620},
+         "only root may open it (mode 0620, group dialout)",
+         "nur root darf es \u00f6ffnen (Modus 0620, Gruppe dialout)"},
+        {{"root", "root", 0600},
+         "only root may open it (mode 0600, group root)",
+         "nur root darf es \u00f6ffnen (Modus 0600, Gruppe root)"},
+        {{"anna", "anna", 0600},
+         "only anna may open it (mode 0600, group anna)",
+         "nur anna darf es \u00f6ffnen (Modus 0600, Gruppe anna)"},
+        {{"root", "dialout", 0444},
+         "its mode 0444 lets nobody but root read and write it",
+         "sein Modus 0444 erlaubt niemandem au\u00dfer root Lesen und Schreiben"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.english);
+        EXPECT_EQ(PermissionHint(c.access, Language::kEnglish), c.english);
+        EXPECT_EQ(PermissionHint(c.access, Language::kGerman), c.german);
+    }
 }
 
 }  // namespace

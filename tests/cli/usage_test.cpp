@@ -202,6 +202,19 @@ TEST(UsageTest, HelpListsEveryOptionAndCommandOfTheTableWithItsText) {
     }
 }
 
+TEST(UsageTest, BothToolsShowTheProjectsVersion) {
+    for (const Tool& tool : kTools) {
+        for (const char* option : {"--version", "-V"}) {
+            SCOPED_TRACE(std::string(tool.name) + " " + option);
+            ChildProcess child(tool.program, {option});
+            child.CloseStdin();
+            EXPECT_EQ(child.Wait(10000), 0) << child.Err();
+            EXPECT_EQ(child.Out(), std::string(tool.name) + " " + ORVA_RFID_VERSION + "\n");
+            EXPECT_EQ(child.Err(), "");
+        }
+    }
+}
+
 TEST(UsageTest, HelpAndManualPageListTheSameCommandsAndOptions) {
     for (const Tool& tool : kTools) {
         SCOPED_TRACE(tool.name);

@@ -50,19 +50,22 @@ check_tool 0 "$hex16" "" -p 1 read 5
 check_tool 0 "page 3 written: $data" "" -p COM1 write 3 "$data"
 check_tool 0 "$data" "" -p 1 read 3
 # The German message has an umlaut, which must arrive as UTF-8 whatever the ANSI code page.
-check_tool 11 "" "orva-rfid: Ungültige Page \(11\)" -p 1 --lang de read 40
+check_tool 11 "" "orva-rfid: Ungültige Page \(11\): COM1" -p 1 --lang de read 40
 check_tool 0 "$iso_time 3 $data" "" -p 1 watch 3 --count 1
 check_tool 0 "reader reset" "" -p 1 reset
-check_tool 0 "COM1: manufacturer A , product BC, version 0102, serial  234" "" scan
+# The other COM ports that wine makes from the host's serial devices say why they gave no answer.
+no_answer="orva-rfid: COM[0-9]+: [^"$'\n'"]+"
+check_tool 0 "COM1: manufacturer A , product BC, version 0102, serial  234" \
+    "($no_answer"$'\n'")*($no_answer)?" scan
 
 # The password comes from standard input and shows up nowhere (the outputs match as a whole).
 printf '0000000000000000\r\n' >"$IN"
 check_tool 0 "logged in with password 0" "" -p 1 login 0
 printf '0123456789ABCDEF\n' >"$IN"
-check_tool 17 "" "orva-rfid: Wrong password or login failed \(17\)" -p 1 login 0
+check_tool 17 "" "orva-rfid: Wrong password or login failed \(17\): COM1" -p 1 login 0
 # The trace on standard error: the call, the command with its password masked, the result.
 trace_line='[0-9]+\.[0-9]{6} [0-9]+ #1 [^ ]+ [^'$'\n'']*'
-check_tool 17 "" "($trace_line"$'\n'")*orva-rfid: Wrong password or login failed \(17\)" \
+check_tool 17 "" "($trace_line"$'\n'")*orva-rfid: Wrong password or login failed \(17\): COM1" \
     --trace - -p 1 login 0
 for shown in 'call Login(1, 0, "****************")' '> "L00****************\r\n"' \
              'return 17 RFID_E_PASSWORD in '; do
@@ -75,8 +78,22 @@ done
 # in the JSON record (wine's text for ERROR_FILE_NOT_FOUND differs from Windows').
 no_port_hint="no such COM port; 'orva-rfid scan' lists the readers it finds"
 check_tool 10 "" "orva-rfid: Port not opened \(10\): COM200: [^—]+ — $no_port_hint" -p 200 version
-check_tool 10 '\{"command":"version","error":10,"name":"RFID_E_PORTOPEN","message":"Port not opened","device":"COM200","os_error":"[^"]+","os_error_code":2,"hint":"'"$no_port_hint"'"\}' \
+check_tool 10 '\{"command":"version","error":true,"code":10,"name":"RFID_E_PORTOPEN","message":"Port not opened","device":"COM200","os_error":"[^"]+","os_error_code":2,"hint":"'"$no_port_hint"'"\}' \
     "orva-rfid: Port not opened \(10\): COM200: .*" --json -p 200 version
+
+# The port comes from --port or ORVA_RFID_PORT, never from a guess; without either the tool
+# says how to give one, also as JSON.
+ORVA_RFID_PORT=1 check_tool 0 "$hex16" "" read 5
+no_port="orva-rfid: no port given for read: use --port PORT or set ORVA_RFID_PORT \('orva-rfid list' shows the serial devices\)
+Try 'orva-rfid --help'."
+ORVA_RFID_PORT='' check_tool 64 "" "$no_port" read 5
+ORVA_RFID_PORT='' check_tool 64 '\{"command":"read","error":true,"code":64,"name":"EXIT_USAGE","message":"no port given for read: [^"]+"\}' \
+    "$no_port" --json read 5
+# scan says why a port gave no answer, and ends with its own status when none answered.
+check_tool 69 "" "orva-rfid: COM200: no such device: Port not opened \(10\): [^—]+ — $no_port_hint
+orva-rfid: no reader answered on 1 device" scan COM200
+# list opens nothing: COM ports the system lists, each with "may open".
+check_tool 0 "(COM[0-9]+: serial port, may open"$'\n'")*(COM[0-9]+: serial port, may open)?" "(orva-rfid: no serial devices found)?" list
 
 # Usage errors of Windows: no device paths, no built-in simulator.
 check_tool 64 "" "orva-rfid: on Windows the port is a number n or COMn, not '/dev/ttyS0'

@@ -19,5 +19,9 @@ int main(int argc, char** argv) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
+    if (parsed.version) {
+        std::printf("orva-rfid-sim %s\n", ORVA_RFID_VERSION);
+        return 0;
+    }
     return Run(parsed.options);
 }

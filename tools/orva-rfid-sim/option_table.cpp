@@ -48,6 +48,10 @@ class OptionMaker {
         m_row.showsHelp = true;
         return *this;
     }
+    OptionMaker& ShowsVersion() {
+        m_row.showsVersion = true;
+        return *this;
+    }
     operator OptionRow() const { return m_row; }
 
   private:
@@ -108,6 +112,7 @@ const std::vector<OptionRow>& OptionTable() {
                         s->options.lineIntervalMs = static_cast<int>(ms.number);
                     }),
         OptionMaker("-h", "--help", "", "show this text").ShowsHelp(),
+        OptionMaker("-V", "--version", "", "show the simulator's version").ShowsVersion(),
     };
     return table;
 }

@@ -48,6 +48,8 @@ struct OptionRow {
     bool showsValue = false;
     // The help instead of a simulator (-h, --help): the parser stops at it, whatever follows.
     bool showsHelp = false;
+    // The version instead of a simulator (-V, --version), as -h and --help stop the parser.
+    bool showsVersion = false;
     // Puts a value of the right form into the settings.
     std::function<void(const Value& value, Settings* settings)> store;
 };

@@ -70,8 +70,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         const usage::OptionWord word = SplitOption(args[i]);
         const OptionRow* row = FindOption(word.name);
         if (row == nullptr) return failed("unknown argument: " + word.name);
-        if (row->showsHelp) {
-            result.help = true;
+        if (row->showsHelp || row->showsVersion) {
+            result.help = row->showsHelp;
+            result.version = row->showsVersion;
             return result;
         }
         Value value;

@@ -14,7 +14,10 @@ usage::Document MakeUsage() {
     d.summary = "a simulated RFID reader/writer on a pseudo-terminal";
     d.synopsis = "[options]";
     d.description = {
-        "Simulates a reader/writer on a pseudo-terminal and prints its device path.",
+        "Simulates a reader/writer on a pseudo-terminal and prints its device path. One "
+        "simulator keeps its tag for as long as it runs, so that what one call of orva-rfid "
+        "writes (orva-rfid -p PATH write ...) a later one reads; orva-rfid --sim starts a new "
+        "simulated reader for each call instead.",
     };
     // The options from the table that the parser and the completion read too.
     d.options = usage::OptionEntries(SimulatorCommandLine());
@@ -23,7 +26,7 @@ usage::Document MakeUsage() {
         "Ends on SIGINT, SIGTERM or quit; the end of standard input only stops reading it.",
     };
     d.exitCodes = {
-        {"0", "ended by SIGINT, SIGTERM or quit, or --help"},
+        {"0", "ended by SIGINT, SIGTERM or quit, or --help or --version"},
         {std::to_string(kExitFailure), "the pseudo-terminal or the link could not be made"},
         {std::to_string(kExitUsage), "a usage error: an unknown argument or a bad value"},
     };

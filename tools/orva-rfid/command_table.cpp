@@ -203,6 +203,10 @@ class CommandMaker {
         m_row.refusal = std::move(refusal);
         return *this;
     }
+    CommandMaker& NeedsPort() {
+        m_row.needsPort = true;
+        return *this;
+    }
     operator CommandRow() const { return m_row; }
 
   private:
@@ -215,6 +219,13 @@ CommandMaker CommandNamed(Command command, std::string name) {
 
 ValueRule Seconds(const std::string& option, std::function<void(long, Options*)> set) {
     return Number(0, kShortMax, option + " must be 0 to 32767 seconds", std::move(set));
+}
+
+// The DEVICEs of list and scan, any number of them.
+ArgumentRow DeviceArguments() {
+    return Repeating(Argument(
+        "DEVICE", Text([](const std::string& device, Options* o) { o->devices.push_back(device); }),
+        Devices()));
 }
 
 // The page of read, write and watch: only its form is checked here, the control judges it.
@@ -230,10 +241,16 @@ const std::vector<OptionRow>& OptionTable() {
     static const std::vector<OptionRow> table = {
         Option("-p", "--port", "PORT", Port())
             .Help("a port number n or COMn (on Linux /dev/ttyS{n-1}), or on Linux a device path; "
-                  "on Windows a device path is a usage error (default: port 1)")
+                  "on Windows a device path is a usage error. Without it the port comes from "
+                  "ORVA_RFID_PORT, which takes the same values; without either, a command that "
+                  "talks to a reader is a usage error ('orva-rfid list' shows the serial "
+                  "devices)")
             .Offers(Devices()),
         Option("", "--sim", Flag([](Options* o) { o->portKind = PortKind::kSimulator; }))
-            .Help("use a built-in simulated reader instead of a port (Linux only)")
+            .Help("use a built-in simulated reader instead of a port (Linux only). Each call "
+                  "starts a new simulated reader with a fresh tag, so a write is not seen by a "
+                  "later --sim read; 'orva-rfid-sim --link PATH' keeps one reader for as many "
+                  "calls with --port PATH as it runs")
             .Excludes("--port"),
         Option("-t", "--tag-type", "0|1",
                Number(0, 1, "tag type must be 0 or 1",
@@ -284,18 +301,22 @@ const std::vector<OptionRow>& OptionTable() {
 const std::vector<CommandRow>& CommandTable() {
     static const std::vector<CommandRow> table = {
         CommandNamed(Command::kVersion, "version")
-            .Help("manufacturer, product, version and serial, one \"name: value\" line each"),
+            .Help("manufacturer, product, version and serial, one \"name: value\" line each")
+            .NeedsPort(),
         CommandNamed(Command::kRead, "read")
+            .NeedsPort()
             .Takes({Page()})
             .Help("read a page once, or wait up to SECONDS for a tag (0: no limit); prints the 16 "
                   "data digits"),
         CommandNamed(Command::kWrite, "write")
+            .NeedsPort()
             .Takes({Page(), Argument("DATA", Text([](const std::string& data, Options* o) {
                                          // The control judges the data's format.
                                          o->data = data;
                                      }))})
             .Help("write 16 hexadecimal digits to a page and verify them"),
         CommandNamed(Command::kLogin, "login")
+            .NeedsPort()
             .Takes({Argument("0|1",
                              Number(kShortMin, kShortMax, "password number must be a number",
                                     [](long number, Options* o) {
@@ -306,23 +327,33 @@ const std::vector<CommandRow>& CommandTable() {
                   "line), or from a prompt without echo on a terminal, never from the command "
                   "line"),
         CommandNamed(Command::kWatch, "watch")
+            .NeedsPort()
             .Takes({Page()})
             .Help("continuous reading: one line per delivery (local time, page, data); only "
                   "changed data, or with --every the data at most every SECONDS; line noise "
                   "(results 3, 6 and 9, and 5 when it comes twice in a row: once it is a tag "
-                  "coming or going) is reported on standard error, one line with the time, and "
+                  "coming or going) is reported on standard error, one line with the time (with "
+                  "--json a JSON line), and "
                   "watching goes on; ends after N deliveries, on Ctrl-C, or when the reader is "
                   "lost; with --reconnect a lost reader is reported, InitReader is tried again "
                   "once a second, and watching goes on when the reader is back"),
-        CommandNamed(Command::kReset, "reset").Help("reset the reader"),
+        CommandNamed(Command::kReset, "reset").Help("reset the reader").NeedsPort(),
+        CommandNamed(Command::kList, "list")
+            .Takes({DeviceArguments()})
+            .Help("show the serial devices without opening them, one line each: the device, its "
+                  "/dev/serial/by-id name, USB vendor:product and serial number, driver, owner "
+                  "and group, and whether this user may open it (and if not, what would help); "
+                  "on Linux the devices /dev/ttyS* with a UART behind them, /dev/ttyUSB*, "
+                  "/dev/ttyACM* and the device of ORVA_RFID_PORT, or the DEVICEs given (a "
+                  "pseudo-terminal or a link to one included); on Windows the COM ports that the "
+                  "system lists")
+            .Refuses({"--port", "--sim"}, "list takes devices as arguments, not --port or --sim"),
         CommandNamed(Command::kScan, "scan")
-            .Takes({Repeating(Argument("DEVICE", Text([](const std::string& device, Options* o) {
-                                           o->scanDevices.push_back(device);
-                                       }),
-                                       Devices()))})
-            .Help("ask every serial device (Linux: /dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM*, "
-                  "/dev/serial/by-id/*; Windows: COM1 to COM64), or the DEVICEs given, for its "
-                  "version and list those where a reader answers")
+            .Takes({DeviceArguments()})
+            .Help("ask the devices that list shows (Windows: COM1 to COM64), or the DEVICEs "
+                  "given, for their version: a line for each device where a reader answers, "
+                  "and on standard error why each other one gave no answer (busy, permission, "
+                  "missing, not a serial port, not a reader, no reply)")
             .Refuses({"--port", "--sim"}, "scan takes devices as arguments, not --port or --sim"),
         CommandNamed(Command::kDemo, "demo")
             .Help("a short guided tour (version, write, read back, login, watch) against the "
@@ -350,6 +381,31 @@ const usage::CommandLine& ToolCommandLine() {
         return made;
     }();
     return line;
+}
+
+const CommandRow* RowOf(Command command) {
+    for (const CommandRow& row : CommandTable()) {
+        if (row.command == command) return &row;
+    }
+    return nullptr;
+}
+
+bool TakePortFromVariable(const char* variable, Options* options, std::string* error) {
+    const CommandRow* row = RowOf(options->command);
+    if (row == nullptr || !row->needsPort || options->portKind != PortKind::kDefault) return true;
+    if (variable == nullptr || *variable == '\0') {
+        *error = "no port given for " + row->name + ": use --port PORT or set " + kPortVariable +
+                 " ('orva-rfid list' shows the serial devices)";
+        return false;
+    }
+    Value value;
+    value.text = variable;
+    const std::string problem = SetPort(value, options);
+    if (!problem.empty()) {
+        *error = std::string(kPortVariable) + ": " + problem;
+        return false;
+    }
+    return true;
 }
 
 bool ParseInteger(const std::string& text, long min, long max, long* value) {

@@ -64,11 +64,17 @@ struct CommandRow {
     // one of them is given.
     std::vector<std::string> refuses;
     std::string refusal;
+    // Talks to a reader: without --port or --sim the port comes from ORVA_RFID_PORT, and
+    // without that the command line is a usage error.
+    bool needsPort = false;
 };
 
 // In the order of --help; an option's place also orders the usage errors that name it.
 const std::vector<OptionRow>& OptionTable();
 const std::vector<CommandRow>& CommandTable();
+
+// The row of a command, or nullptr for kNone.
+const CommandRow* RowOf(Command command);
 
 // The table as --help, the manual page and the completion show it.
 const usage::CommandLine& ToolCommandLine();

@@ -56,7 +56,7 @@ class Tour {
     }
 
   private:
-    int Failed(short code) { return m_out.Failure("demo", m_control, code); }
+    int Failed(short code) { return m_out.Failure("demo", m_control, code, m_reader.DevicePath()); }
 
     int Identity() {
         m_out.Say("1. Asking the reader who it is (GetVersion).");
@@ -99,9 +99,10 @@ class Tour {
         std::string readBack;
         if (const int failed = ReadDemoPage(&readBack); failed != RFID_OK) return failed;
         if (!SameDigits(readBack, data)) {
-            return m_out.ToolFailure(
-                "demo", "page " + page + " holds " + Printable(readBack) + ", not the data written",
-                RFID_E_WRITEFAILED);
+            return m_out.ToolFailure("demo",
+                                     "page " + page + " on " + Printable(m_reader.DevicePath()) +
+                                         " holds " + Printable(readBack) + ", not the data written",
+                                     RFID_E_WRITEFAILED, m_reader.DevicePath());
         }
         m_out.Say("   page " + page + " holds " + readBack + ", as written");
 
@@ -161,9 +162,11 @@ class Tour {
         if (outcome.code != RFID_OK) return Failed(outcome.code);
         if (outcome.delivered < 2) {
             if (Interrupted()) return m_out.ToolFailure("demo", "interrupted", kExitInterrupted);
-            return m_out.ToolFailure(
-                "demo", "only " + std::to_string(outcome.delivered) + " of 2 deliveries in time",
-                RFID_E_TIMEOUT);
+            return m_out.ToolFailure("demo",
+                                     "only " + std::to_string(outcome.delivered) +
+                                         " of 2 deliveries in time from " +
+                                         Printable(m_reader.DevicePath()),
+                                     RFID_E_TIMEOUT, m_reader.DevicePath());
         }
         m_out.Say("   two deliveries, and continuous reading closed");
         return RFID_OK;
@@ -181,7 +184,7 @@ int RunDemo(const Options& options, Output& out) {
     ReaderConnection reader;
     std::string error;
     if (!reader.Prepare(options, true, &error))
-        return out.ToolFailure("demo", error, kExitNoReader);
+        return out.ToolFailure("demo", error, kExitNoSimulator);
     return Tour(reader, out).Run();
 }
 

@@ -11,7 +11,7 @@ int RunLogin(const Options& options, Output& out) {
     ReaderConnection reader;
     std::string error;
     if (!reader.Prepare(options, false, &error))
-        return out.ToolFailure("login", error, kExitNoReader);
+        return out.ToolFailure("login", error, kExitNoSimulator);
     CORVA_RFIDCtrl& control = reader.control();
 
     // Ctrl-C at the prompt must not leave the terminal without echo.
@@ -30,10 +30,10 @@ int RunLogin(const Options& options, Output& out) {
     // The control judges the password number and the password's format.
     const short code = control.Login(reader.port(), options.passwordNumber, password.text());
     password.Wipe();
-    if (code != RFID_OK) return out.Failure("login", control, code);
+    if (code != RFID_OK) return out.Failure("login", control, code, reader.DevicePath());
 
     Record record("login");
-    record.Add("passwordNumber", static_cast<long>(options.passwordNumber));
+    record.Add("password_number", static_cast<long>(options.passwordNumber));
     out.Result(record, "logged in with password " + std::to_string(options.passwordNumber));
     return RFID_OK;
 }

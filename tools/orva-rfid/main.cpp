@@ -1,5 +1,6 @@
 // orva-rfid: reads and writes pages of RFID tags through the reader control, from a shell.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,14 @@ int main(int argc, char** argv) {
     PrepareStandardStreams();
     ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.Ok() && !parsed.options.help && !parsed.options.showVersion) {
-        ResolvePortForPlatform(&parsed.options, &parsed.error);
+        // The port of a command that needs one: --port, --sim, or else ORVA_RFID_PORT.
+        if (TakePortFromVariable(std::getenv(kPortVariable), &parsed.options, &parsed.error)) {
+            ResolvePortForPlatform(&parsed.options, &parsed.error);
+        }
     }
     if (!parsed.Ok()) {
-        std::fprintf(stderr, "orva-rfid: %s\nTry 'orva-rfid --help'.\n", parsed.error.c_str());
-        return kExitUsage;
+        return UsageFailure(parsed.error, parsed.options.command, parsed.options.json, stdout,
+                            stderr);
     }
     const Options& options = parsed.options;
     if (options.help) {

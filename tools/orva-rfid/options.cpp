@@ -48,7 +48,9 @@ class Parser {
         m_options = &result.options;
         std::vector<std::string> positional;
         bool optionsEnded = false;
-        for (m_index = 0; m_index < m_args.size() && m_error.empty(); ++m_index) {
+        // After a mistake the parser goes on to the end, keeping the first message: the flags
+        // that follow it (--json) still say how the usage error is to be shown.
+        for (m_index = 0; m_index < m_args.size(); ++m_index) {
             const std::string& arg = m_args[m_index];
             if (!optionsEnded && arg == "--") {
                 optionsEnded = true;
@@ -58,7 +60,14 @@ class Parser {
                 positional.push_back(arg);
             }
         }
-        if (m_error.empty()) CommandAndArguments(positional);
+        if (m_error.empty()) {
+            CommandAndArguments(positional);
+        } else if (!positional.empty()) {
+            // The command a usage error belongs to, where the line names one.
+            if (const CommandRow* row = FindCommand(positional[0])) {
+                m_options->command = row->command;
+            }
+        }
         if (m_error.empty()) CheckCommandOptions();
         result.error = m_error;
         return result;

@@ -5,17 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "tools/orva-rfid/exit_status.h"
+
 namespace orva::cli {
 
-// Exit status of a usage error (unknown option or command, bad number).
-constexpr int kExitUsage = 64;
-
-enum class Command { kNone, kVersion, kRead, kWrite, kLogin, kWatch, kReset, kScan, kDemo };
+enum class Command { kNone, kVersion, kRead, kWrite, kLogin, kWatch, kReset, kList, kScan, kDemo };
 
 enum class Language { kEnglish, kGerman };
 
-// Where the reader is: the control's default port 1, a port number, a device path, or a
-// simulated reader started inside the tool.
+// Where the reader is: not given (yet), a port number, a device path, or a simulated reader
+// started inside the tool.
 enum class PortKind { kDefault, kNumber, kPath, kSimulator };
 
 struct Options {
@@ -42,7 +41,8 @@ struct Options {
     std::optional<short> everySeconds;  // watch --every
     std::optional<long> count;          // watch --count
     bool reconnect = false;             // watch --reconnect
-    std::vector<std::string> scanDevices;
+    // The devices of list and scan.
+    std::vector<std::string> devices;
 };
 
 struct ParseResult {
@@ -55,6 +55,14 @@ struct ParseResult {
 // Parses argv[1..argc-1] by the table of commands and options (command_table.h). Options may
 // stand before or after the command; "--" ends them.
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+// The environment variable that gives the port when --port does not.
+constexpr char kPortVariable[] = "ORVA_RFID_PORT";
+
+// For a command that talks to a reader and was given neither --port nor --sim: the port from
+// `variable`, the value of ORVA_RFID_PORT (nullptr or empty when it is not set), read as --port
+// reads its value. False, with the usage error in `error`, when there is none or it is wrong.
+bool TakePortFromVariable(const char* variable, Options* options, std::string* error);
 
 // The port number of "n" or "COMn" (1 to 32767), as --port takes it; nothing for other text.
 std::optional<short> PortNumberOf(const std::string& text);

@@ -1,4 +1,6 @@
 #include <dirent.h>
+#include <grp.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,15 +13,51 @@
 
 namespace orva::cli {
 
-std::string OsErrorHint(long code, Language language) {
+namespace {
+
+std::string UserName(uid_t uid) {
+    std::vector<char> buffer(4096);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+        return found->pw_name;
+    }
+    return std::to_string(uid);
+}
+
+std::string GroupName(gid_t gid) {
+    std::vector<char> buffer(4096);
+    group entry{};
+    group* found = nullptr;
+    if (getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+        return found->gr_name;
+    }
+    return std::to_string(gid);
+}
+
+}  // namespace
+
+bool DeviceAccessOf(const std::string& path, DeviceAccess* access) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return false;
+    access->owner = UserName(info.st_uid);
+    access->group = GroupName(info.st_gid);
+    access->mode = info.st_mode & 07777;
+    return true;
+}
+
+std::string OsErrorHint(long code, const std::string& device, Language language) {
     const bool german = language == Language::kGerman;
     switch (code) {
         case EACCES:
-        case EPERM:
+        case EPERM: {
+            DeviceAccess access;
+            if (DeviceAccessOf(device, &access)) return PermissionHint(access, language);
             // Serial devices belong to root and the group dialout, which may read and write.
             return german ? "den eigenen Benutzer in die Gruppe 'dialout' aufnehmen und neu "
                             "anmelden"
                           : "add your user to the 'dialout' group and log in again";
+        }
         case ENOENT:
         case ENODEV:
         case ENXIO:
@@ -35,6 +73,26 @@ std::string OsErrorHint(long code, Language language) {
         case EIO:
             return german ? "das Ger\xC3\xA4t ist nicht mehr da oder hat keine serielle Leitung"
                           : "the device has gone away or has no serial line behind it";
+        default:
+            return "";
+    }
+}
+
+std::string OpenTroubleOf(long code) {
+    switch (code) {
+        case EBUSY:
+            return "busy";
+        case EACCES:
+        case EPERM:
+            return "permission";
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+        case EIO:
+            return "missing";
+        case ENOTTY:
+        case EINVAL:
+            return "not_a_serial_port";
         default:
             return "";
     }

@@ -4,7 +4,7 @@
 
 namespace orva::cli {
 
-std::string OsErrorHint(long code, Language language) {
+std::string OsErrorHint(long code, const std::string&, Language language) {
     const bool german = language == Language::kGerman;
     switch (code) {
         case ERROR_ACCESS_DENIED:
@@ -30,6 +30,28 @@ std::string OsErrorHint(long code, Language language) {
 }  // namespace orva::cli
 
 namespace orva::cli {
+
+std::string OpenTroubleOf(long code) {
+    switch (code) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            // A comm port opens for one program at a time.
+            return "busy";
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_NOT_READY:
+        case ERROR_DEVICE_REMOVED:
+            return "missing";
+        case ERROR_INVALID_FUNCTION:
+        case ERROR_NOT_SUPPORTED:
+            return "not_a_serial_port";
+        default:
+            return "";
+    }
+}
+
+// Windows gives a comm port no owner, group or mode.
+bool DeviceAccessOf(const std::string&, DeviceAccess*) { return false; }
 
 // A comm port opens for one program at a time: no other program reads it.
 std::vector<DeviceHolder> OtherHolders(const std::string&) { return {}; }

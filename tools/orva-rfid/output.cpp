@@ -6,6 +6,7 @@
 
 #include "framework/common/host_string.h"
 #include "serial/comm_platform.h"
+#include "tools/orva-rfid/command_table.h"
 #include "tools/orva-rfid/local_time.h"
 #include "tools/orva-rfid/os_error_hint.h"
 #include "tools/orva-rfid/terminal.h"
@@ -157,6 +158,11 @@ Record& Record::Add(const char* key, long value) {
     return *this;
 }
 
+Record& Record::AddFlag(const char* key, bool value) {
+    m_members.emplace_back(key, value ? "true" : "false");
+    return *this;
+}
+
 std::string Record::Json() const {
     std::string json = "{";
     for (std::size_t i = 0; i < m_members.size(); ++i) {
@@ -164,6 +170,18 @@ std::string Record::Json() const {
         json += JsonString(m_members[i].first) + ":" + m_members[i].second;
     }
     return json + "}";
+}
+
+Record ErrorRecord(const char* command, int code, const std::string& message,
+                   const std::string& device) {
+    Record record;
+    if (command != nullptr) record.Add("command", command);
+    record.AddFlag("error", true)
+        .Add("code", static_cast<long>(code))
+        .Add("name", ExitStatusName(code))
+        .Add("message", message);
+    if (!device.empty()) record.Add("device", device);
+    return record;
 }
 
 std::string ControlMessage(CORVA_RFIDCtrl& control, Language language) {
@@ -225,7 +243,7 @@ PortReason ReasonOf(const OsError& os, Language language) {
     } else if (os.code != 0) {
         reason.text = (os.device.empty() ? std::string() : Printable(os.device) + ": ") +
                       OsErrorText(os.code);
-        reason.hint = OsErrorHint(os.code, language);
+        reason.hint = OsErrorHint(os.code, os.device, language);
     }
     return reason;
 }
@@ -240,12 +258,13 @@ void Output::Result(const Record& record, const std::string& text) {
     std::fflush(m_out);
 }
 
-int Output::Failure(const char* command, CORVA_RFIDCtrl& control, short code) {
+int Output::Failure(const char* command, CORVA_RFIDCtrl& control, short code,
+                    const std::string& device) {
     const std::string message = ControlMessage(control, m_language);
-    const char* name = ErrorCodeName(code);
     // The operating system's reason behind the control's code, where the port gave one (a
     // device that did not open or went away, or another program that takes its input), and
-    // what the user can do about it.
+    // what the user can do about it. The reason names the device; without one the device
+    // follows the code.
     const OsError os = control.Platform().LastOsError();
     const PortReason why = ReasonOf(os, m_language);
     const std::string& reason = why.text;
@@ -254,17 +273,15 @@ int Output::Failure(const char* command, CORVA_RFIDCtrl& control, short code) {
     if (!reason.empty()) {
         line += ": " + reason;
         if (!hint.empty()) line += " \xE2\x80\x94 " + hint;  // an em dash
+    } else if (!device.empty()) {
+        line += ": " + Printable(device);
     }
     m_status.Clear();
     std::fprintf(m_err, "%s\n", line.c_str());
     std::fflush(m_err);
     if (m_json) {
-        Record record(command);
-        record.Add("error", static_cast<long>(code));
-        record.Add("name", name != nullptr ? name : "");
-        record.Add("message", message);
+        Record record = ErrorRecord(command, code, message, os.device.empty() ? device : os.device);
         if (!reason.empty()) {
-            if (!os.device.empty()) record.Add("device", os.device);
             record.Add("os_error", os.takenByAnother ? reason : OsErrorText(os.code));
             if (os.code != 0) record.Add("os_error_code", os.code);
             if (!hint.empty()) record.Add("hint", hint);
@@ -275,23 +292,29 @@ int Output::Failure(const char* command, CORVA_RFIDCtrl& control, short code) {
     return code;
 }
 
-int Output::ToolFailure(const char* command, const std::string& message, int code) {
-    m_status.Clear();
-    std::fprintf(m_err, "orva-rfid: %s\n", message.c_str());
-    std::fflush(m_err);
-    if (m_json) {
-        Record record(command);
-        record.Add("error", static_cast<long>(code));
-        record.Add("message", message);
-        std::fprintf(m_out, "%s\n", record.Json().c_str());
-        std::fflush(m_out);
-    }
+int Output::ToolFailure(const char* command, const std::string& message, int code,
+                        const std::string& device) {
+    Diagnostic(ErrorRecord(command, code, message, device), message);
     return code;
 }
 
-void Output::Notice(const std::string& text) {
+void Output::Diagnostic(const Record& error, const std::string& text) {
     m_status.Clear();
     std::fprintf(m_err, "orva-rfid: %s\n", text.c_str());
+    std::fflush(m_err);
+    if (m_json) {
+        std::fprintf(m_out, "%s\n", error.Json().c_str());
+        std::fflush(m_out);
+    }
+}
+
+void Output::Event(const Record& record, const std::string& text) {
+    m_status.Clear();
+    if (m_json) {
+        std::fprintf(m_err, "%s\n", record.Json().c_str());
+    } else {
+        std::fprintf(m_err, "orva-rfid: %s\n", text.c_str());
+    }
     std::fflush(m_err);
 }
 
@@ -299,6 +322,19 @@ void Output::Say(const std::string& text) {
     m_status.Clear();
     std::fprintf(m_out, "%s\n", text.c_str());
     std::fflush(m_out);
+}
+
+int UsageFailure(const std::string& message, Command command, bool json, FILE* out, FILE* err) {
+    std::fprintf(err, "orva-rfid: %s\nTry 'orva-rfid --help'.\n", message.c_str());
+    std::fflush(err);
+    if (json) {
+        const CommandRow* row = RowOf(command);
+        const Record record =
+            ErrorRecord(row != nullptr ? row->name.c_str() : nullptr, kExitUsage, message);
+        std::fprintf(out, "%s\n", record.Json().c_str());
+        std::fflush(out);
+    }
+    return kExitUsage;
 }
 
 }  // namespace orva::cli

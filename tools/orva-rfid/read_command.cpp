@@ -14,7 +14,7 @@ int RunRead(const Options& options, Output& out) {
     ReaderConnection reader;
     std::string error;
     if (!reader.Prepare(options, false, &error))
-        return out.ToolFailure("read", error, kExitNoReader);
+        return out.ToolFailure("read", error, kExitNoSimulator);
     CORVA_RFIDCtrl& control = reader.control();
 
     HostString data;
@@ -37,9 +37,9 @@ int RunRead(const Options& options, Output& out) {
         code = control.ReadPageOnce(reader.port(), options.page, data.Out());
     }
     if (code != RFID_OK && options.waitSeconds && Interrupted()) {
-        return out.ToolFailure("read", "interrupted", kExitInterrupted);
+        return out.ToolFailure("read", "interrupted", kExitInterrupted, reader.DevicePath());
     }
-    if (code != RFID_OK) return out.Failure("read", control, code);
+    if (code != RFID_OK) return out.Failure("read", control, code, reader.DevicePath());
 
     Record record("read");
     record.Add("page", static_cast<long>(options.page)).Add("data", data.Utf8());

@@ -12,10 +12,6 @@
 
 namespace orva::cli {
 
-// Exit status when the simulated reader cannot start, or when scan finds no reader: the
-// control's "Port not opened".
-constexpr int kExitNoReader = RFID_E_PORTOPEN;
-
 // The simulated reader started inside the tool, as the guided tour uses it.
 class BuiltInReader {
   public:

@@ -51,10 +51,11 @@ bool ResolvePortForPlatform(Options* options, std::string* error) {
         options->portNumber = *port;
         options->devicePath.clear();
     }
-    for (std::string& device : options->scanDevices) {
+    for (std::string& device : options->devices) {
         const std::optional<short> port = WindowsPortNumber(device);
         if (!port) {
-            *error = "scan: on Windows a port is a number n or COMn, not " + QuotedArgument(device);
+            *error = std::string(options->command == Command::kList ? "list" : "scan") +
+                     ": on Windows a port is a number n or COMn, not " + QuotedArgument(device);
             return false;
         }
         device = "COM" + std::to_string(*port);

@@ -16,18 +16,29 @@ bool ReportLimit::Admit(int kind, Clock::time_point now) {
     return false;
 }
 
-std::string ReportLimit::Summary(Clock::time_point now, bool ending) {
-    if (m_heldBack == 0) return std::string();
+std::optional<ReportLimit::HeldBack> ReportLimit::TakeSummary(Clock::time_point now, bool ending) {
+    if (m_heldBack == 0) return std::nullopt;
     const auto period = now - m_firstHeldBack;
-    if (!ending && period < kSummaryEvery) return std::string();
+    if (!ending && period < kSummaryEvery) return std::nullopt;
     // The seconds the summary covers, rounded up: a held-back report is never "in the last 0 s".
     const auto seconds =
         ending ? std::chrono::ceil<std::chrono::seconds>(period).count() : kSummaryEvery.count();
-    const std::string text = GroupedCount(m_heldBack) + " more line-noise " +
-                             (m_heldBack == 1 ? "report" : "reports") + " in the last " +
-                             std::to_string(seconds < 1 ? 1 : seconds) + " s";
+    HeldBack heldBack;
+    heldBack.reports = m_heldBack;
+    heldBack.seconds = seconds < 1 ? 1 : static_cast<long>(seconds);
     m_heldBack = 0;
-    return text;
+    return heldBack;
+}
+
+std::string ReportLimit::Summary(Clock::time_point now, bool ending) {
+    const std::optional<HeldBack> heldBack = TakeSummary(now, ending);
+    return heldBack ? SummaryText(*heldBack) : std::string();
+}
+
+std::string SummaryText(const ReportLimit::HeldBack& heldBack) {
+    return GroupedCount(heldBack.reports) + " more line-noise " +
+           (heldBack.reports == 1 ? "report" : "reports") + " in the last " +
+           std::to_string(heldBack.seconds) + " s";
 }
 
 std::string GroupedCount(long n) {

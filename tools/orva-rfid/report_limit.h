@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace orva::cli {
@@ -18,8 +19,15 @@ class ReportLimit {
 
     // Whether a report of `kind` at `now` is shown; one that is not is counted for the summary.
     bool Admit(int kind, Clock::time_point now);
-    // The summary that is due at `now`, or empty: kSummaryEvery after the first report held back
-    // since the last summary. `ending` gives the summary of whatever is held back at once.
+    // The reports held back that a summary counts: how many, in how many seconds.
+    struct HeldBack {
+        long reports = 0;
+        long seconds = 0;
+    };
+    // The summary that is due at `now`, or nothing: kSummaryEvery after the first report held
+    // back since the last summary. `ending` gives the summary of whatever is held back at once.
+    std::optional<HeldBack> TakeSummary(Clock::time_point now, bool ending = false);
+    // The same as its line: "1,572 more line-noise reports in the last 10 s", or empty.
     std::string Summary(Clock::time_point now, bool ending = false);
 
   private:
@@ -31,6 +39,9 @@ class ReportLimit {
     long m_heldBack = 0;
     Clock::time_point m_firstHeldBack;
 };
+
+// The line of a summary.
+std::string SummaryText(const ReportLimit::HeldBack& heldBack);
 
 // A count with a comma between each group of three digits: 1,572.
 std::string GroupedCount(long n);

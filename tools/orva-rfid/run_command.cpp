@@ -16,6 +16,8 @@ int RunCommand(const Options& options, Output& out) {
             return RunWatch(options, out);
         case Command::kReset:
             return RunReset(options, out);
+        case Command::kList:
+            return RunList(options, out);
         case Command::kScan:
             return RunScan(options, out);
         case Command::kDemo:

@@ -13,24 +13,19 @@ namespace {
 
 // Every result code of the control with its symbolic name and its English message, which the
 // tool prints on a failure.
+// Every result code of the control with its symbolic name and its English message, which the
+// tool prints on a failure, and the tool's own statuses beside them with their names.
 std::vector<usage::ExitCode> ExitCodes() {
     std::vector<usage::ExitCode> codes;
     codes.push_back({"0", "success"});
     for (short code = 1; code <= kRfidLastCode; ++code) {
-        std::string meaning =
-            std::string("\"") + ErrorMessageEng(code) + "\" (" + ErrorCodeName(code) + ")";
-        if (code == RFID_E_PORTOPEN) {
-            meaning +=
-                "; also when scan finds no reader and when the simulated reader cannot start";
-        }
-        codes.push_back({std::to_string(code), meaning});
+        codes.push_back({std::to_string(code), std::string("\"") + ErrorMessageEng(code) + "\" (" +
+                                                   ErrorCodeName(code) + ")"});
     }
-    codes.push_back({std::to_string(kExitUsage),
-                     "a usage error: an unknown option or command, a bad number, a missing or "
-                     "extra argument; nothing was sent to a reader"});
-    codes.push_back({std::to_string(kExitInterrupted),
-                     "Ctrl-C (or SIGTERM) ended the password prompt, read --wait or the guided "
-                     "tour"});
+    for (const ToolExitStatus& status : ToolExitStatuses()) {
+        codes.push_back(
+            {std::to_string(status.code), std::string(status.meaning) + " (" + status.name + ")"});
+    }
     return codes;
 }
 
@@ -50,17 +45,25 @@ usage::Document MakeUsage() {
         "A failure prints \"orva-rfid: MESSAGE (CODE)\" on standard error, in German with "
         "--lang de; when the operating system gave a reason (a port that does not open, a "
         "device that went away) the line goes on with the device, the reason and what to do "
-        "about it. On Linux the serial devices belong to the group dialout: a user who is not "
-        "in it gets \"Permission denied\".",
+        "about it, or else with the device. On Linux the serial devices belong to the group "
+        "dialout: a user who is not in it gets \"Permission denied\", and the hint names the "
+        "group of the device (or says that only its owner may open it).",
+        "The port of version, read, write, login, watch and reset is --port PORT, or else the "
+        "environment variable ORVA_RFID_PORT=PORT; without either the command line is a usage "
+        "error (64). --sim and demo need no port.",
+        "With --json each result is one JSON object on standard output, and so is each error "
+        "(with \"error\": true, its code, name and message), usage errors included; watch's "
+        "reports of line noise, their summaries and a lost or returning reader are JSON lines "
+        "on standard error. docs/json.md describes every object; its schema is the contract.",
     };
     // The numbers from the codes themselves, as in the manual page's list (ExitCodes).
     const auto n = [](int code) { return std::to_string(code); };
     d.exitSummary = "the reader control's result code (0 success, 1 to " + n(kRfidLastCode) +
                     " failures, e.g. " + n(RFID_E_NOTAG) + " no tag, " + n(RFID_E_PAGE) +
                     " invalid page, " + n(RFID_E_TIMEOUT) + " time-out); " + n(kExitUsage) +
-                    " for a usage error; " + n(RFID_E_PORTOPEN) +
-                    " when scan finds no reader or the simulated reader cannot start; " +
-                    n(kExitInterrupted) +
+                    " for a usage error (no port included); " + n(kExitNoReader) +
+                    " when scan finds no reader; " + n(kExitNoSimulator) +
+                    " when the simulated reader does not start; " + n(kExitInterrupted) +
                     " when the password prompt, read --wait or the guided tour is interrupted.";
     d.exitCodes = ExitCodes();
     d.examples = {
@@ -75,7 +78,13 @@ usage::Document MakeUsage() {
         {"orva-rfid -p /dev/ttyUSB0 watch 3 --count 10",
          "Continuous reading of page 3: a line for each of the next 10 changes of its data."},
         {"orva-rfid -p /dev/ttyUSB0 --json read 5", "The result as one JSON object."},
-        {"orva-rfid scan", "Lists the serial devices where a reader answers."},
+        {"orva-rfid list",
+         "The serial devices, with USB identity, driver, owner and group, "
+         "none of them opened."},
+        {"orva-rfid scan",
+         "Asks the devices that list shows for a reader: a line for each one "
+         "that answers, and why each other did not."},
+        {"ORVA_RFID_PORT=/dev/ttyUSB0 orva-rfid read 5", "The port from the environment."},
     };
     d.files = {
         {"/dev/ttyS*", "the serial ports; port number n is /dev/ttyS{n-1}"},

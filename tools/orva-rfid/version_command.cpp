@@ -9,13 +9,13 @@ int RunVersion(const Options& options, Output& out) {
     ReaderConnection reader;
     std::string error;
     if (!reader.Prepare(options, false, &error))
-        return out.ToolFailure("version", error, kExitNoReader);
+        return out.ToolFailure("version", error, kExitNoSimulator);
     CORVA_RFIDCtrl& control = reader.control();
 
     HostString manufacturer, product, version, serial;
     const short code = control.GetVersion(reader.port(), manufacturer.Out(), product.Out(),
                                           version.Out(), serial.Out());
-    if (code != RFID_OK) return out.Failure("version", control, code);
+    if (code != RFID_OK) return out.Failure("version", control, code, reader.DevicePath());
 
     Record record("version");
     record.Add("manufacturer", manufacturer.Utf8())

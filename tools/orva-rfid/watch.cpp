@@ -105,15 +105,15 @@ class Watcher {
                 case Next::kGoOn:
                     break;
                 case Next::kReport:
-                    if (m_limit.Admit(code, Clock::now()))
-                        Report(code, os.takenByAnother ? Why(os) : "");
+                    if (m_limit.Admit(code, Clock::now())) Report("noise", code, os);
                     break;
                 case Next::kLost:
                     if (!m_plan.reconnect) {
                         m_outcome.code = code;
                         break;
                     }
-                    Report(code, "; the reader is lost, trying again every second");
+                    Report("reader_lost", code, OsError{},
+                           "; the reader is lost, trying again every second");
                     Reconnect();
                     break;
                 case Next::kEnd:
@@ -150,23 +150,45 @@ class Watcher {
         m_out.Result(record, m_plan.indent + time + " " + m_page + " " + Printable(data));
     }
 
-    // One line on standard error: the time, the page, the control's message and the code.
-    void Report(short code, const std::string& rest) {
-        m_out.Notice(Now() + " page " + m_page + ": " +
-                     ControlMessage(m_control, m_out.language()) + " (" + std::to_string(code) +
-                     ")" + rest);
+    // The members every report of the watch begins with: the event, the time, the device and
+    // the page.
+    Record EventRecord(const char* event, const std::string& time) const {
+        Record record("watch");
+        record.Add("event", event)
+            .Add("time", time)
+            .Add("device", m_reader.DevicePath())
+            .Add("page", static_cast<long>(m_plan.page));
+        return record;
+    }
+
+    // One line on standard error: the time, the page, the control's message and the code, and
+    // the reason when another program takes the reader's input; with --json an event of the
+    // watch with the code, its name and the message.
+    void Report(const char* event, short code, const OsError& os, const std::string& rest = "") {
+        const std::string time = Now();
+        const std::string message = ControlMessage(m_control, m_out.language());
+        Record record = EventRecord(event, time);
+        record.Add("code", static_cast<long>(code))
+            .Add("name", ExitStatusName(code))
+            .Add("message", message);
+        std::string text =
+            time + " page " + m_page + ": " + message + " (" + std::to_string(code) + ")";
+        if (os.takenByAnother) {
+            const PortReason why = ReasonOf(os, m_out.language());
+            record.Add("os_error", why.text).Add("hint", why.hint);
+            text += ": " + why.text + (why.hint.empty() ? "" : " \xE2\x80\x94 " + why.hint);
+        }
+        m_out.Event(record, text + rest);
     }
 
     // The count of the noise reports held back, when it is due.
     void Summarise(Clock::time_point now, bool ending) {
-        const std::string summary = m_limit.Summary(now, ending);
-        if (!summary.empty()) m_out.Notice(Now() + " page " + m_page + ": " + summary);
-    }
-
-    // ": REASON — HINT", for a report.
-    std::string Why(const OsError& os) const {
-        const PortReason why = ReasonOf(os, m_out.language());
-        return ": " + why.text + (why.hint.empty() ? "" : " \xE2\x80\x94 " + why.hint);
+        const std::optional<ReportLimit::HeldBack> heldBack = m_limit.TakeSummary(now, ending);
+        if (!heldBack) return;
+        const std::string time = Now();
+        Record record = EventRecord("noise_summary", time);
+        record.Add("held_back", heldBack->reports).Add("seconds", heldBack->seconds);
+        m_out.Event(record, time + " page " + m_page + ": " + SummaryText(*heldBack));
     }
 
     // Until InitReader succeeds again, an interrupt, or the plan's time limit. The port is
@@ -183,7 +205,9 @@ class Watcher {
             if (Interrupted() || PastLimit(Clock::now())) return;
             if (Start() == RFID_OK) {
                 m_previous = RFID_OK;
-                m_out.Notice(Now() + " page " + m_page + ": the reader is back");
+                const std::string time = Now();
+                m_out.Event(EventRecord("reader_back", time),
+                            time + " page " + m_page + ": the reader is back");
                 return;
             }
         }

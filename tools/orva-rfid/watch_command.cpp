@@ -9,14 +9,15 @@ int RunWatch(const Options& options, Output& out) {
     ReaderConnection reader;
     std::string error;
     if (!reader.Prepare(options, false, &error))
-        return out.ToolFailure("watch", error, kExitNoReader);
+        return out.ToolFailure("watch", error, kExitNoSimulator);
     WatchPlan plan;
     plan.page = options.page;
     plan.everySeconds = options.everySeconds;
     plan.count = options.count;
     plan.reconnect = options.reconnect;
     const WatchOutcome outcome = Watch(reader, out, plan);
-    if (outcome.code != RFID_OK) return out.Failure("watch", reader.control(), outcome.code);
+    if (outcome.code != RFID_OK)
+        return out.Failure("watch", reader.control(), outcome.code, reader.DevicePath());
     return RFID_OK;
 }
 

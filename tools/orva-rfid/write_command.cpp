@@ -8,12 +8,12 @@ int RunWrite(const Options& options, Output& out) {
     ReaderConnection reader;
     std::string error;
     if (!reader.Prepare(options, false, &error))
-        return out.ToolFailure("write", error, kExitNoReader);
+        return out.ToolFailure("write", error, kExitNoSimulator);
     CORVA_RFIDCtrl& control = reader.control();
 
     // The control judges the page range and the data format.
     const short code = control.WritePage(reader.port(), options.page, options.data.c_str());
-    if (code != RFID_OK) return out.Failure("write", control, code);
+    if (code != RFID_OK) return out.Failure("write", control, code, reader.DevicePath());
 
     Record record("write");
     record.Add("page", static_cast<long>(options.page)).Add("data", options.data);
