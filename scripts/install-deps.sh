@@ -15,6 +15,8 @@ native_pkgs+=(nsis)
 native_pkgs+=(shellcheck)
 # The C# samples and examples compile with mcs in the tests.
 native_pkgs+=(mono-mcs)
+# The README's relays between the simulator and a serial line or a TCP port run in a test.
+native_pkgs+=(socat)
 # The 64-bit control: its cross compiler, and the 64-bit wine that runs its tests beside wine32.
 native_pkgs+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 fonts-wine)
 i386_pkgs=(wine wine32:i386)
