@@ -21,6 +21,8 @@ native_pkgs+=(mono-mcs)
 native_pkgs+=(lintian)
 # The HTML pages of the reference that the installer carries (docs/CMakeLists.txt).
 native_pkgs+=(cmark-gfm)
+# The README's relays between the simulator and a serial line or a TCP port run in a test.
+native_pkgs+=(socat)
 # The 64-bit control: its cross compiler, and the 64-bit wine that runs its tests beside wine32.
 native_pkgs+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 fonts-wine)
 i386_pkgs=(wine wine32:i386)

@@ -12,6 +12,7 @@
 #                   (the fixture's set-up and clean-up handle both)
 #   ORVA_WINE64     the 64-bit wine loader
 #   ORVA_SIM        the orva-rfid-sim program
+#   ORVA_SDK_DIR    the result-code constants of the host languages that the samples read
 #   WINEPREFIX      the private 64-bit prefix, created once and reused: its 64-bit programs and
 #                   registry view hold the 64-bit control, its 32-bit ones (syswow64) the 32-bit
 #                   control, side by side
@@ -238,18 +239,18 @@ make_prefix() {  # WIDTH
         </dev/null >>"$WINE_LOG" 2>&1 || fail "could not select the null graphics driver"
 }
 
-# Points COM ports at fixed link paths through the registry, with the reg of WIDTH. Wine's
-# mount manager reads them when a session starts, so they are written while no session runs,
-# and the wineserver has saved them when this returns.
+# Points COM ports at fixed link paths with the users' own script (scripts/wine-com.sh), through
+# the loader of WIDTH: it writes each port's registry value while no session runs, waits until
+# the wineserver has saved it, and checks that the next session's dosdevices entry points at
+# the link.
 point_ports() {  # WIDTH PORT LINK [PORT LINK...]
     local loader="${WINE_LOADER_OF[$1]}"
     shift
     while [[ $# -ge 2 ]]; do
-        "$loader" reg add 'HKLM\Software\Wine\Ports' /v "$1" /t REG_SZ /d "$2" /f \
-            </dev/null >>"$WINE_LOG" 2>&1 || fail "could not point $1 at $2"
+        WINE="$loader" "$WINE_TESTS/../../scripts/wine-com.sh" "$1" "$2" </dev/null >>"$WINE_LOG" 2>&1 ||
+            fail "could not point $1 at $2 (see $WINE_LOG)"
         shift 2
     done
-    wineserver -w
 }
 
 # Waits until the simulator PID keeps its link LINK; fails when it ends first (with its

@@ -2,7 +2,8 @@
 # The built ORVA_RFID.OCX as a file: a DLL of its width (ORVA_WIDTH 32: PE32 for
 # i386, 64: PE32+ for x86-64) whose export directory is named ORVA_RFID.OCX and
 # holds exactly the four entry points at ordinals 1 to 4, undecorated, and
-# which imports nothing but system DLLs.
+# which imports nothing but system DLLs. Its version resource is the one of its resource script,
+# module/ORVA_RFID.rc, value for value.
 set -uo pipefail
 # shellcheck source=tests/wine/image_checks.sh
 source "$(dirname "$0")/image_checks.sh"
@@ -22,4 +23,6 @@ while read -r dll; do
         *) not_ok "imports $dll, which is no system DLL" ;;
     esac
 done < <(awk '/DLL Name:/ {print toupper($3)}' <<<"$dump")
+check "version resource as in module/ORVA_RFID.rc" "$(version_resource "$OCX")" \
+    "$(version_lines <"$IMAGE_TESTS/../../module/ORVA_RFID.rc")"
 finish "module image check" "module image check done"

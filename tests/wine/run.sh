@@ -7,6 +7,9 @@
 # Programs come from the build of the test's width (ORVA_WIDTH), scripts run through the cscript
 # of that width: C:\windows\system32\cscript.exe (64-bit) or C:\windows\syswow64\cscript.exe.
 #   run.sh tool PROGRAM.exe MARKER [ARGS...]  like exe, for checks of the harness without the OCX
+#   run.sh sample SCRIPT.vbs MARKER [ARGS...] a sample script as the installer ships it: in a
+#                                             folder of its own with OrvaRfidCodes.vbs (of
+#                                             ORVA_SDK_DIR), whose constants it includes
 # It passes when the program exits 0 and its last line of output is MARKER (run_marked, lib.sh).
 # shellcheck source=tests/wine/lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -23,10 +26,29 @@ case "$kind" in
         require_win_program "$target"
         command=("$WIN_BIN/$target" "$@")
         ;;
-    vbs | test-vbs)
+    vbs | test-vbs | sample)
         [[ -f "$target" ]] || fail "no script $target"
         script=$(winpath "$target")
-        [[ "$kind" == vbs ]] || script=$(test_script "$target")
+        [[ "$kind" != test-vbs ]] || script=$(test_script "$target")
+        if [[ "$kind" == sample ]]; then
+            constants="${ORVA_SDK_DIR:?}/OrvaRfidCodes.vbs"
+            [[ -f "$constants" ]] || fail "no $constants (the native build writes it)"
+            folder="$ORVA_WINE_RUN/sample.$ORVA_WIDTH"
+            rm -rf "$folder"
+            mkdir -p "$folder"
+            cp "$constants" "$folder/"
+            # Wine 8.0's VBScript has no ExecuteGlobal (a stub that raises error 445), so the
+            # constants' text takes the place of the one line that reads them with it, as
+            # ExecuteGlobal would run it there; the rest of the script runs as it is.
+            include='ExecuteGlobal fso.OpenTextFile(codesFile).ReadAll'
+            [[ $(grep -c -x -F "$include" <(tr -d '\r' <"$target")) -eq 1 ]] ||
+                fail "$(basename "$target") has not exactly one line '$include'"
+            awk -v include="$include" -v constants="$constants" '
+                { line = $0; sub(/\r$/, "", line) }
+                line == include { while ((getline text < constants) > 0) print text; next }
+                { print }' "$target" >"$folder/$(basename "$target")"
+            script=$(winpath "$folder/$(basename "$target")")
+        fi
         command=("$CSCRIPT" //nologo "$script" "$@" "${sim_args[@]}")
         ;;
     *) fail "unknown kind $kind" ;;

@@ -4,7 +4,9 @@
 # Dll* entry point, imports no registration and no dialog functions, and whose
 # symbol table holds none of the class factory, registration, dialog or module
 # code. The command-line tool uses the control's logic only; the packaging of
-# the control stays in ORVA_RFID.OCX.
+# the control stays in ORVA_RFID.OCX. It ships without debug information and
+# with a version resource of the project's version (ORVA_VERSION). Where its
+# symbol table is stripped, the names come from the linker's map beside it.
 set -uo pipefail
 # shellcheck source=tests/wine/image_checks.sh
 source "$(dirname "$0")/image_checks.sh"
@@ -37,16 +39,41 @@ registry writes (RegCreateKey*, RegSetValue*, RegSetKeyValue*, RegDeleteKey*, Re
 dialog functions (DialogBox*, CreateDialog*)|(DialogBox|CreateDialog)[A-Za-z]*
 EOF_IMPORTS
 
-# Symbol names, demangled; a name counts when it stands alone or as a scope (CDialog::DoModal),
-# also behind the leading underscores of C symbols (_DllMain@12).
-if [[ -z "$symbols" ]]; then
-    echo "note the symbol table is stripped: the class factory, registration and module code cannot be looked for by name"
-else
+check "no debug information (.debug_* sections)" "$(debug_sections "$exe" | tr '\n' ' ')" ""
+version=${ORVA_VERSION:?}
+numbers="${version//./,},0"
+check "version resource of version $version" "$(version_resource "$exe")" "$(LC_ALL=C sort <<EOF
+FILEVERSION=$numbers
+PRODUCTVERSION=$numbers
+CompanyName=Velmar
+FileDescription=ORVA RFID command-line tool
+FileVersion=$version
+InternalName=orva-rfid
+OriginalFilename=orva-rfid.exe
+ProductName=ORVA RFID
+ProductVersion=$version
+EOF
+)"
+
+# Symbol names, demangled, from the symbol table or else from the linker's map (its lines
+# "ADDRESS NAME" under each section it placed); a name counts when it stands alone or as a
+# scope (CDialog::DoModal), also behind the leading underscores of C symbols (_DllMain@12).
+map="${exe%.exe}.map"
+if [[ -n "$symbols" ]]; then
     # shellcheck disable=SC2001  # one regular expression on every line of the table
     names=$(sed 's/^[0-9a-fA-F ]\{8,16\} . //' <<<"$symbols")
-    for name in COleObjectFactory ModuleGetClassObject RegisterControlClass UnregisterComClass CDialog DllMain; do
-        found=$(grep -E "(^|[^A-Za-z0-9_])_*$name([^A-Za-z0-9_]|\$)" <<<"$names" | head -n 3 | tr '\n' ';')
-        check "symbol table holds no $name" "$found" ""
-    done
+elif [[ -f "$map" ]]; then
+    echo "note the symbol table is stripped: the names come from $map"
+    names=$(sed -n 's/^ \{16\}0x[0-9a-f]\{8,16\} \{16\}\([^ ].*\)$/\1/p' "$map" | grep -v ' = ')
+    # The map is read right when it names the control's logic, which the tool does link.
+    check "the map names the control's ReadPageOnce" \
+        "$(grep -c '^CORVA_RFIDCtrl::ReadPageOnce(' <<<"$names")" 1
+else
+    not_ok "the symbol table is stripped and there is no linker map at $map"
+    names=""
 fi
+for name in COleObjectFactory ModuleGetClassObject RegisterControlClass UnregisterComClass CDialog DllMain; do
+    found=$(grep -E "(^|[^A-Za-z0-9_])_*$name([^A-Za-z0-9_]|\$)" <<<"$names" | head -n 3 | tr '\n' ';')
+    check "symbol table holds no $name" "$found" ""
+done
 finish "tool image check" "tool image check done"
