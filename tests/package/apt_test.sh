@@ -81,13 +81,7 @@ check_public_headers /usr/include/orva-rfid "$cxx" "$work"
 check_doc_examples /usr/share/doc/liborva-rfid-dev/linux-library.md "$cxx" "$work" "$cmake" "" \
     "${pc_flags[@]}"
 
-/usr/bin/orva-rfid-sim --link "$work/rfid" </dev/null >"$work/sim.log" 2>&1 &
-sim_pid=$!
-for _ in $(seq 50); do
-    [[ -e $work/rfid ]] && break
-    sleep 0.1
-done
-[[ -e $work/rfid ]] || fail "the installed simulator did not start: $(cat "$work/sim.log")"
+start_installed_simulator /usr/bin/orva-rfid-sim "$work/rfid" "$work/sim.log"
 expected=$(/usr/bin/orva-rfid -p "$work/rfid" read 5)
 [[ $expected =~ ^[0-9A-F]{16}$ ]] || fail "orva-rfid read 5: '$expected'"
 for program in "$work/cmake/orva-rfid-read-page" "$work/read-page-pc"; do

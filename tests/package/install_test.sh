@@ -81,13 +81,7 @@ grep -qE -- "$source|$build" "$flags" && fail "the sample compiles with the tree
 "$cxx" -std=c++17 -Wall -Wextra -Werror "$source/samples/linux/read_page.cpp" "${pc_flags[@]}" \
     -o "$work/read-page-pc" || fail "building the sample with pkg-config"
 
-"$prefix/bin/orva-rfid-sim" --link "$work/rfid" </dev/null >"$work/sim.log" 2>&1 &
-sim_pid=$!
-for _ in $(seq 50); do
-    [[ -e $work/rfid ]] && break
-    sleep 0.1
-done
-[[ -e $work/rfid ]] || fail "the installed simulator did not start: $(cat "$work/sim.log")"
+start_installed_simulator "$prefix/bin/orva-rfid-sim" "$work/rfid" "$work/sim.log"
 
 expected=$("$prefix/bin/orva-rfid" -p "$work/rfid" read 5)
 [[ $expected =~ ^[0-9A-F]{16}$ ]] || fail "orva-rfid read 5: '$expected'"

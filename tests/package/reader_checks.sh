@@ -114,3 +114,16 @@ check_doc_examples() {  # DOC CXX WORK CMAKE CMAKE_PREFIX FLAGS...
         fi
     done
 }
+
+# Starts the installed simulator SIM with its link at LINK (its output in LOG) and waits up to
+# 5 s for the link; sets sim_pid, which the caller's cleanup ends.
+start_installed_simulator() {  # SIM LINK LOG
+    "$1" --link "$2" </dev/null >"$3" 2>&1 &
+    # shellcheck disable=SC2034 # read by the sourcing test's cleanup
+    sim_pid=$!
+    for _ in $(seq 50); do
+        [[ -e $2 ]] && return 0
+        sleep 0.1
+    done
+    fail "the installed simulator did not start: $(cat "$3")"
+}
