@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The transaction benchmark: every transaction of the control against the
 // simulated reader, paced at 9600 baud, on a pseudo-terminal.
 //

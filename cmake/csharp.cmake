@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # C# sources that the tests compile with mono's mcs, as a developer's csc would: warnings are
 # errors, and Microsoft.CSharp is referenced for late binding with `dynamic`. Without mcs (package
 # mono-mcs) the checks are not added.

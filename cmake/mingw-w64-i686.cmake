@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 32-bit Windows with mingw-w64 (i686). The exports of the
 # .def file are undecorated; the linker matches them to the stdcall symbols.
 set(CMAKE_SYSTEM_PROCESSOR i686)

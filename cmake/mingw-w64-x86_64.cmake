@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit Windows with mingw-w64 (x86_64). x64 has one calling
 # convention and undecorated names, so it needs no stdcall fix-up.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

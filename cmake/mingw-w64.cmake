@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The part of the mingw-w64 cross builds that both widths share; the toolchain
 # file of a width sets CMAKE_SYSTEM_PROCESSOR, TOOLCHAIN_PREFIX and
 # ORVA_EXTRA_LINK_FLAGS, then includes this one. The runtime is linked

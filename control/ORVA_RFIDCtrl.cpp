@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "control/ORVA_RFIDCtrl.h"
 
 #include "control/call_trace.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CORVA_RFIDCtrl: the reader control. One object holds the serial port, the
 // last error, the two reader settings and the state of continuous reading.
 // Every dispatch method is one synchronous transaction on the serial line.

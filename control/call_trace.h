@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The boundary of one call of the control in its trace (control/trace.h): the call with its
 // arguments as it starts, its outcome and duration as it ends. While the control's platform
 // traces nothing, nothing is composed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Continuous reading: InitReader starts the reader's stream of one page and
 // keeps the port open, ReadPage takes the next lines from it, CloseReader
 // closes the port.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control's member declarations agree with the table of its dispatch
 // methods on every platform: a method added to the table and not declared,
 // or declared otherwise, fails the build before any type library or host

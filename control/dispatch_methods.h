@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The dispatch interface _DORVA_RFID of the reader control, written once: the
    14 methods in the order of the type library, each with its DISPID, its
    result and its parameters. The type library's IDL (module/ORVA_RFID.idl,

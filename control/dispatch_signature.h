@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C++ form of the table of dispatch methods (control/dispatch_methods.h):
 // the types of a method's result and parameters, and a check that the
 // control declares a method with exactly that signature.

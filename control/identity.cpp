@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reader identity and reset.
 #include <cstring>
 #include <new>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Login: presents one of a tag's two passwords to the reader.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control's line-protocol operations: the page and data checks, which
 // depend on the tag type it is set to, and the preamble that opens every
 // transaction on its port.

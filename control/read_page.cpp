@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Single page read: ReadPageOnce, ReadPageWait and their read engine.
 #include <climits>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control's serial operations: open, configure, write, read byte by byte
 // and line by line, drain and close, over the platform seam.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trace of the serial line: every call of a control with its arguments, result and
 // duration, every byte written and read, and the port's open, settings, time-outs and close,
 // one line each, appended to a file that several controls and processes may share.

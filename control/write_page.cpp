@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page write: the "W" command, its status reply, and a verifying read.
 #include <cctype>
 #include <cstring>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes one example of a reference page to a file of its own, so that the build can compile it
 # and the tests can run it:
 #

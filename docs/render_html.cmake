@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Renders one Markdown page of the documentation as an HTML page of the installed reference:
 #
 #   cmake -DCMARK=<cmark-gfm> -DINPUT=<page.md> -DOUTPUT=<page.html> -P render_html.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The framework seam: the control's logic includes this header, and the
 // compiler's target picks the platform's half of the framework layer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform's handle and Boolean types, for headers that need nothing
 // else of the framework (the serial platform seam).
 #pragma once

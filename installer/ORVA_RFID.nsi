@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; The Windows installer of the ORVA RFID control, one file for 32-bit and 64-bit Windows.
 ;
 ; It installs for all users of the computer, into Program Files:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Builds the Windows installer: writes the readme with Windows line ends and the macros that
 # install and remove the sample files, the constants beside each language's samples and the
 # pages of the reference (so that the uninstaller removes exactly what the installer wrote),

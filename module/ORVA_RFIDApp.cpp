@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "module/ORVA_RFIDApp.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CORVA_RFIDApp: the module object of ORVA_RFID.OCX. It adds nothing to the
 // framework's module object; its one static instance is constructed when the
 // module is loaded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class factory of CORVA_RFIDCtrl, which creates controls through the
 // control's creation record and writes and removes the control's registration.
 #include "control/ORVA_RFIDCtrl.h"

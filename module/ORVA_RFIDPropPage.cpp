@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "module/ORVA_RFIDPropPage.h"
 
 #include "control/win32/ORVA_RFID_ids.h"

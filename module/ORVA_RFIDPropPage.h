@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CORVA_RFIDPropPage: the control's property page. It holds no data; the
 // control has nothing to edit, so the page shows one line and applies nothing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class factory of the property page, which also writes and removes the
 // page's registration. The page's ProgID names the factory only; the page's
 // registration does not write it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four entry points of ORVA_RFID.OCX (ordinals in ORVA_RFID.def).
 #include <olectl.h>
 

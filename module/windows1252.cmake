@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes INPUT (UTF-8) to OUTPUT in Windows-1252: the German letters that the
 # type library's help strings use become single bytes. Any other non-ASCII
 # character is an error, so nothing reaches the library mangled.

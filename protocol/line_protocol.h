@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line protocol spoken with the reader: the fixed strings, the
 // composition of every command line, and the reply lines the control knows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one table of the control's result codes: value, name, English and
 // German message (single-byte Windows-1252; nullptr where a code has no text
 // of its own and yields the language's default text). It holds nothing but

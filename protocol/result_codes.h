@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Result codes of every operation of the control; 0 is success. The last
 // error m_sError always holds one of these.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes of the serial line as a person reads them, in the simulator's log and in the
 // control's trace alike: quoted, escaped, and with a login's password masked.
 #pragma once

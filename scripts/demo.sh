@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The main job: a guided tour of the control against the built-in simulated
 # reader (or a real reader: pass --port N or a device path).
 set -euo pipefail

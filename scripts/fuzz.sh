@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fuzzes line reading and reply judging for a while: builds the fuzz preset
 # and runs both libFuzzer targets at once, each for SECONDS with a random
 # seed, on its working corpus build/fuzz/work/<target>/corpus. That corpus

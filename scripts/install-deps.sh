@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs every Debian package that building and testing the project needs.
 # Does nothing when all of them are already there. Run as root on Debian 12.
 set -euo pipefail

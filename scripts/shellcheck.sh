@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks every shell script of the tree with ShellCheck, as .ci/run does: the files that git
 # knows whose name ends in .sh or whose first line is a sh or bash shebang. The bash completions
 # are written by the build, and the test package.completion_shellcheck checks them. The

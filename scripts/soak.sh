@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Soaks the control for MINUTES with two loops side by side, and prints the memory (VmRSS) and
 # the open file descriptors of every process involved at the start and at the end: a leak shows
 # as growth.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds every preset and runs every test: the native suite, the same suite
 # under AddressSanitizer + UndefinedBehaviorSanitizer, the Windows control end
 # to end under wine, and the fuzz targets over their seed corpus.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Points a COM port of a wine prefix at a path, for example at the link that orva-rfid-sim keeps
 # on its pseudo-terminal, so that Windows programs under wine reach the simulated reader:
 #   scripts/wine-com.sh COMn LINK

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the result-code constants of each host language from the rows that
 # the C preprocessor made of the control's table of codes (code_rows.in):
 #   cmake -DROWS=<preprocessed rows> -DOUTPUT_DIR=<dir> -DVERSION=<x.y.z> -P write_code_constants.cmake
@@ -12,16 +13,16 @@ if(count EQUAL 0)
 endif()
 
 set(notice "Result codes of the ORVA RFID control ${VERSION}, written from the control's table of codes.")
-set(bas "Attribute VB_Name = \"OrvaRfidCodes\"\r\n' ${notice}\r\n")
+set(bas "Attribute VB_Name = \"OrvaRfidCodes\"\r\n' SPDX-License-Identifier: MIT\r\n' ${notice}\r\n")
 string(APPEND bas "' Import this module (File > Import File...) and compare a method's result with them:\r\n")
 string(APPEND bas "'     If rfid.ReadPageOnce(1, 5, data) = RFID_E_NOTAG Then ...\r\nOption Explicit\r\n\r\n")
-set(vbs "' ${notice}\r\n")
+set(vbs "' SPDX-License-Identifier: MIT\r\n' ${notice}\r\n")
 string(APPEND vbs "' A script includes it before its first use of a constant:\r\n")
 string(APPEND vbs "'     ExecuteGlobal CreateObject(\"Scripting.FileSystemObject\").OpenTextFile(\"OrvaRfidCodes.vbs\").ReadAll\r\n\r\n")
-set(cs "// ${notice}\r\n// Every method returns a short; compare it as an OrvaRfidCode:\r\n")
+set(cs "// SPDX-License-Identifier: MIT\r\n// ${notice}\r\n// Every method returns a short; compare it as an OrvaRfidCode:\r\n")
 string(APPEND cs "//     if ((OrvaRfidCode)rfid.ReadPageOnce(port, 5, ref data) == OrvaRfidCode.RFID_E_NOTAG) ...\r\n")
 string(APPEND cs "namespace Orva.Rfid\r\n{\r\n    public enum OrvaRfidCode : short\r\n    {\r\n")
-set(h "/* ${notice}\n   Every method returns a short; compare it with these. */\n")
+set(h "/* SPDX-License-Identifier: MIT */\n/* ${notice}\n   Every method returns a short; compare it with these. */\n")
 string(APPEND h "#ifndef ORVA_RFID_CODES_H\n#define ORVA_RFID_CODES_H\n\nenum OrvaRfidCode {\n")
 
 foreach(row ${rows})

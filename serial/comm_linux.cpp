@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "serial/comm_linux.h"
 
 #include <fcntl.h>

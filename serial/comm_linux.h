@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux serial platform: termios, ppoll and an exclusive open.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform seam: everything the control's logic needs from an operating
 // system. The seven comm calls mirror the Windows serial API the control was
 // designed on (build settings, open, apply settings, set time-outs, read,

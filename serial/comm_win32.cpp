@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows serial platform: a thin forward to kernel32.
 #include <cstdio>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mutual exclusion between threads, for what several controls of a process, or the threads of
 // a tool, share. The standard library of the Windows build has no mutex, so the platform gives
 // one (mutex_linux.cpp, mutex_win32.cpp).

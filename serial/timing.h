@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control's timing on the serial line, in milliseconds: the per-byte
 // time-outs, the two time-out regimes of the port made of them, the limit of
 // a drain, and the fixed pauses of the transactions. The serial operations,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a trace of the serial line needs from the operating system: a file that several
 // controls and processes append whole lines to, a clock with microseconds, the process id,
 // the setting that switches a trace on from outside the program, and a place to say that a

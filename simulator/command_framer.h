@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splits the bytes that the host writes to the reader into commands.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The log of the commands that the simulated reader receives and of the replies it sends.
 #pragma once
 

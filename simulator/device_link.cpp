@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "simulator/device_link.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A symbolic link that gives the simulator's pseudo-terminal a fixed name.
 #pragma once
 

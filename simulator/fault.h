@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faults that the reader simulator can be told to commit, so that the control's handling of a
 // misbehaving reader can be exercised.
 #pragma once

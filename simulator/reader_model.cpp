@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "simulator/reader_model.h"
 
 #include <cctype>

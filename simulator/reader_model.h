@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the reader answers: the protocol logic of the simulated reader, without any I/O or time.
 #pragma once
 

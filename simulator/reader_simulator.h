@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A simulated RFID reader/writer on a pseudo-terminal.
 //
 // A host opens DevicePath() (or the link, see Options::linkPath) as it would open the serial

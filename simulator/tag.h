@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The transponder tag that the simulated reader has in its field.
 #pragma once
 

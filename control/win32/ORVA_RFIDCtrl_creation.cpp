@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How CORVA_RFIDCtrl comes into being: its creation record, which the
 // module's class factory names, and the creation function it calls.
 #include "control/ORVA_RFIDCtrl.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dispatch table of _DORVA_RFID, made from the table of the control's
 // dispatch methods (control/dispatch_methods.h), from which the type
 // library's IDL is made too: names, DISPIDs and parameter names agree with

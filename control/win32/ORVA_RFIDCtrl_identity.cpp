@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control's packaging operations: class identity, type library, property
 // kPages, user type name and miscellaneous status.
 #include "control/ORVA_RFIDCtrl.h"

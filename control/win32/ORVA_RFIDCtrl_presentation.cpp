@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control's presentation: what a form designer draws for it, its
 // persisted property set (the version and nothing of its own), its message
 // map with the Properties verb, and its About box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The five fixed identities of ORVA_RFID.OCX, written once. The type library
    compiler reads them in uuid(...) attributes, C++ turns the same text into
    GUIDs (ORVA_RFID_ids.h). They never change: hosts and registries keep them. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The identities and registration values of ORVA_RFID.OCX as C++ constants.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Resource identifiers of ORVA_RFID.OCX, shared by the resource script and C++. */
 #ifndef ORVA_RFID_RESOURCE_H
 #define ORVA_RFID_RESOURCE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host's string variable, as a host program holds one for the control's
 // BSTR parameters: it may start out with a text or null, and is released
 // when it goes out of scope.

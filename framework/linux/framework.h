@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linux stand-in for the ActiveX control framework: only what the control's
 // logic needs outside Windows. Handles and Booleans take the Windows shapes so
 // that the logic reads the same on both platforms; host strings are BSTRs with

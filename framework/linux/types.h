@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Handles and Booleans in the Windows shapes, so that the logic reads the same
 // on both platforms.
 #pragma once

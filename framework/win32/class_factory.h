@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // COleObjectFactory: the class object of one creatable class. The module's
 // factories are static objects; constructing one enters it into the module's
 // list, through which DllGetClassObject finds it by CLSID and registration

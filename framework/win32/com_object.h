@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The COM object core of the framework: one reference count and one identity
 // per object, interfaces implemented as parts that share them, aggregation,
 // and the module's usage count that decides whether the module may unload.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Connection points: how a control hands out the sinks of an outgoing
 // interface. A control holds one connection point per outgoing interface;
 // sinks connect with Advise and are kept until Unadvise or the control's end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/win32/control_module.h"
 
 #include "framework/win32/class_factory.h"

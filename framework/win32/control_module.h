@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // COleControlModule: the module object of a control module. Exactly one
 // static instance exists; the module's start-up runs its InitInstance (a false
 // result makes the load fail) and the module's end its ExitInstance.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/win32/dialog.h"
 
 CDialog::~CDialog() { Destroy(); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CDialog: a dialog from a template in the module's resources, either run
 // modally (DoModal) or created as a child inside another window (Create).
 //

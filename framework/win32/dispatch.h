@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hand-written automation dispatch over a table of methods. Each entry names
 // a method, its DISPID, its parameters' names and automation types, its result
 // type and a thunk that converts the caller's arguments, calls the control's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows side of our ActiveX control framework layer. The logic sees the
 // platform's HANDLE, BOOL and BSTR, and SetSysString, which widens single-byte
 // text through the ANSI code page into the caller's automation string. The

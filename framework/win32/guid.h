@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GUIDs written as text once and used as binary identifiers in C++. The type
 // library compiler reads the same text, so each identity has one spelling.
 #pragma once

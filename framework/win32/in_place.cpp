@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OleEmbedding: in-place activation (IOleInPlaceObject,
 // IOleInPlaceActiveObject) and the control's window, a child of the site's
 // window that paints through OnDraw.

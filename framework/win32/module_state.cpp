@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which module object this program has and its instance handle. Kept apart
 // from the module's class-object and DllMain code, so that a program that
 // uses the control without being a control module (the command-line tool)

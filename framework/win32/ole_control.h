@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // COleControl: the COM side of an ActiveX control. A control class derives
 // from it and answers the packaging hooks (class identity, type library,
 // dispatch table, property pages, user type name, miscellaneous status).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OleEmbedding: the OLE control interfaces through which a container sites,
 // activates, draws, sizes, saves and loads a control, and opens its property
 // pages. COleControl incorporates it: the embedding's parts share the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OleEmbedding: construction, the interface table, IOleObject, IOleControl,
 // the verbs, ISpecifyPropertyPages and IQuickActivate.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OleEmbedding: IPersistStreamInit, IPersistStorage and IPersistPropertyBag.
 // Each medium runs the control's one DoPropExchange: a stream and a storage's
 // "Contents" stream hold the record of an archive exchange, a property bag

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Property exchange: one abstraction through which a control loads, saves and
 // resets its persisted properties, whatever the medium. The control's
 // DoPropExchange names each property once; the exchange decides whether that

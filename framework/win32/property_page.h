@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // COlePropertyPage: a property page object (IPropertyPage) that shows a child
 // dialog template inside the system's property frame. The page's caption is a
 // string of the module; its help information goes to the frame with

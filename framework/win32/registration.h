@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Self-registration of a control module: its type library, its control
 // classes and property page classes, under HKEY_CLASSES_ROOT.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cache of a type library and of the type descriptions taken from it.
 // Controls of one class share one cache; it is filled on first use and kept
 // until the module is about to unload.

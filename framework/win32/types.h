@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // HANDLE, BOOL and INVALID_HANDLE_VALUE as the Windows headers define them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OleEmbedding: IViewObject2. Every drawing request, into a screen, printer,
 // memory or metafile device context, goes to the control's OnDraw.
 #include "framework/win32/ole_embedding.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the control's toolbox bitmap and icon and writes them as
 toolbox.bmp (16 x 15, 4 bits per pixel) and orva_rfid.ico (32 x 32 and
 16 x 16, 4 bits per pixel) beside this file.

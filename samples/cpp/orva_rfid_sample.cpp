@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ORVA RFID from C++ through IDispatch: every method of the control, one after the other.
 //
 // A program loads the control of its own width: a 64-bit program the 64-bit ORVA_RFID.OCX

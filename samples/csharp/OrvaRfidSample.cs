@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ORVA RFID from C# (late-bound with `dynamic`): every method of the control, one after the
 // other.
 //

@@ -1,4 +1,5 @@
 Attribute VB_Name = "OrvaRfid"
+' SPDX-License-Identifier: MIT
 ' ORVA RFID from VBA (Excel, Access, Word; 32-bit and 64-bit Office): every method of the control.
 '
 ' Office loads the control of its own width: 64-bit Office the 64-bit ORVA_RFID.OCX (registered

@@ -1,3 +1,4 @@
+' SPDX-License-Identifier: MIT
 ' ORVA RFID from VBScript: every method of the control, one after the other.
 '
 ' The script host loads the control of its own width. Register the control once (as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built orva-rfid command against a simulated reader on a pseudo-terminal (its device path
 // given as --port) and against the tool's own simulated reader (--sim).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built orva-rfid command and the signals that end it: an interrupt ends watch and
 // read --wait within a moment, through the control's own end of the transaction, also while a
 // reader keeps sending bytes; and every signal that ends the tool at the password prompt leaves

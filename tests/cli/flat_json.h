@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A strict reader of the flat JSON objects that orva-rfid prints: string, integer and boolean
 // members only. Written apart from the tool's writer, so that a wrong escape cannot pass on both
 // sides.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every JSON object that orva-rfid prints, and every example of docs/json.md, against the
 // schema that docs/json.md calls the contract (docs/orva-rfid.schema.json), validated by
 // python3-jsonschema: every command with its results and failures, usage errors, list, scan,

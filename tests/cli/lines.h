@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text split into its lines, without their line ends, as the tests compare output line by line.
 #pragma once
 

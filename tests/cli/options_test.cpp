@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: what each well-formed line sets, and which lines are usage errors.
 
 #include "tools/orva-rfid/options.h"

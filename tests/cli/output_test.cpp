@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Output formatting and the helpers of the commands: JSON strings, terminal-safe text, times,
 // serial device discovery and password reading.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's failure line when a port does not open: the control's message and code, then the
 // device, the operating system's reason and what to do about it, on one line, and the same as
 // fields of the JSON error record. Each case is a real failure of open(): a missing device, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rate limit of watch's line-noise reports, on a clock of the test's own.
 #include "tools/orva-rfid/report_limit.h"
 

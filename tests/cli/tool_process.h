@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The orva-rfid command run as a child process: arguments, a standard input text, and its
 // standard output and error collected while it runs. Its standard error, or its standard input
 // and error, can be a terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The description of a tool rendered as --help and as a manual page, and the hints that follow
 // the operating system's reasons on a failure line.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tools' --help, manual pages, bash completion and parsers against their tables of commands
 // and options: --help lists every option and command of a table, with its names, value and
 // text, and the manual page the same terms; the parser takes each of them, checks its value by

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Validates JSON lines against orva-rfid's schema.
 
 validate_json.py SCHEMA FILE [--invalid]: each non-empty line of FILE must be one JSON object

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line reading on arbitrary input: whatever the reader sends, ReadLine never
 // writes beyond the capacity it was given plus the NUL, and a line it
 // accepts fits that capacity.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reply judging on arbitrary replies: every transaction ends with a code of
 // the table, keeps it as the last error, leaves no port open (but continuous
 // reading), touches the host's strings only on success, and hands on only

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs one libFuzzer target over a fresh copy of its seed corpus, with a
 # fixed seed and a fixed number of runs: the same inputs on every run. The
 # copy (with the new inputs the run adds to it) and any finding stay in

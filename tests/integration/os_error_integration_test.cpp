@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operating system's reason that the Linux platform keeps beside the control's code: what
 // each failed open of a port records, and that a port that opens forgets the last one. The
 // reason for a vanished device is checked with the hang-up (serial_integration_test.cpp).

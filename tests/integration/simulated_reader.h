@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A control whose port 1 is a simulated reader on a pseudo-terminal.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trace of each transaction against the simulator holds what the simulator's log shows:
 // every command it received, in order, and the reply bytes it sent, as far as the control read
 // them; with the call's name and its result.

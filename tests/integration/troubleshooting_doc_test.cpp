@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The traces that docs/troubleshooting.md shows are the traces the control writes: each one,
 // marked in the page by "<!-- trace: NAME -->" before its block, is made again here against the
 // simulator with the reader's behaviour it describes, and its events must match line by line

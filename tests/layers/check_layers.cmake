@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The arrows between the folders run one way: each folder includes only the
 # headers of the layers below it, and the Windows headers appear only at the
 # seams. Reads every C++ file of the product's folders and fails with the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # The checks and verdicts of every shell test (tests/wine, tests/wine/installer, tests/package);
 # sourced by the test scripts or their suite's library. It sets no shell options: each script

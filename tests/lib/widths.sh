@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # shellcheck disable=SC2034  # the tables and settings are for the scripts that source this file
 # What belongs to each width of the Windows build, 32 and 64, said once. A test of one width

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The bash completion of orva-rfid and orva-rfid-sim, sourced into this shell: the words it
 # offers for a few command lines, and every command and option that --help lists.
 #

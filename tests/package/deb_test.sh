@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Debian packages orva-rfid and liborva-rfid-dev, as build_debs.sh made them: their control
 # fields (Depends computed by dpkg-shlibdeps), which files each holds, the programs hardened and
 # stripped and the archive without debug information, and the programs and manual pages

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # cmake --install of the build tree into a temporary prefix: every file in its place; the
 # public header of orva::Reader free of the Windows shapes; the examples of
 # docs/linux-library.md and the sample (samples/linux) built against the installation alone,

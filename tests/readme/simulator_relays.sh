@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The README's relays between orva-rfid-sim and a Windows machine ("The simulator from Windows"),
 # run as they stand on the Linux side, with a Linux program in place of the Windows one:
 #   null-modem  the relay to a serial port, whose cable is a pair of pseudo-terminals here;

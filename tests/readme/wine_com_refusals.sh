@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What scripts/wine-com.sh refuses before it touches a prefix: a port that is no COMn with n from
 # 1 (wine rejects COM0), a link that is not an absolute path (wine resolves it from no folder of
 # the user's), a wrong number of arguments (exit status 64 each), and a prefix that does not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference's pages say what the control's tables say: every method of the table of
 // dispatch methods has a page whose four declarations are the table's row, with an example in
 // each host language; the examples call only methods of the table; the index lists each method

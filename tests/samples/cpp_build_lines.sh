@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The mingw-w64 build lines of the C++ sample's opening comment, run as they stand in the
 # sample's folder as the installer lays it out (the sample and orva_rfid_codes.h beside it):
 # each line of both widths builds a program of its width.

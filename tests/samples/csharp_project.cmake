@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The C# sample as its project builds it: the sample's folder as the installer lays it out (the
 # sample's files and OrvaRfidCodes.cs beside them), and mcs compiling exactly the files that
 # OrvaRfidSample.csproj names as Compile items, warnings as errors.

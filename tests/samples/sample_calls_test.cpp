@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The samples of each host language call every method of the control's dispatch interface.
 // A call is read in the language's own syntax: a mention in a comment or in a text does not
 // count. Each sample file's calls are listed in the test's output.

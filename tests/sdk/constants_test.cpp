@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each host language's constants name every result code of the control's
 // table with its value, and nothing else.
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The orva-rfid-sim command, run as a child process.
 
 #include <signal.h>

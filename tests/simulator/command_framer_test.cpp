@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "simulator/command_framer.h"
 
 #include <gtest/gtest.h>

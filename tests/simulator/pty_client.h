@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A minimal host for the simulated reader: opens its device the way the control opens a serial
 // port and reads reply lines with poll time-outs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "simulator/reader_simulator.h"
 
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program run as a child process of a test: started with arguments and extra environment,
 // its standard input written by the test, its standard output and error collected while it
 // runs, signalled, and waited for with a deadline.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The child-process helper of the test programs, with the shell as the child.
 
 #include "tests/support/child_process.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scripted serial platform with a virtual clock, for unit tests: reply
 // bytes arrive at scripted times, every write is recorded, sleeps and read
 // time-outs advance the clock instead of waiting, and each platform call can

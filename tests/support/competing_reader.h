@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Another program's read of a serial device, as a forgotten `cat` or a modem manager probing
 // the port does it: the device opened before the control opens it (so the control's exclusive
 // open does not keep it out), polled and read on a thread of its own, every byte taken thrown

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A control on the scripted platform.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/framework.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trace of the serial line on the scripted platform: what each line holds, that a password
 // never reaches it, that a trace that cannot be written changes no result, that the file stays
 // within its limit, and that several writers give whole lines.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fixture clean-up of the wine tests: ends the simulator and this prefix's wineserver.
 # shellcheck source=tests/wine/lib.sh
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # orva-rfid.exe under wine against the simulator on COM1: every command that needs no person at
 # the reader, with its exit status, its output, and the usage errors of Windows.
 # shellcheck source=tests/wine/lib.sh

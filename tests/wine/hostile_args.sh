@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Hostile arguments for every method of the control, in every position: the values a script
 # passes (scripts/hostile.vbs, through cscript), then the variants only a compiled client makes
 # (orva-hostile-variants.exe: references in a circle, null by-reference pointers, NaN, the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # shellcheck disable=SC2034  # objdump, nm, windres, dump and characteristics are for the scripts that source this file
 # What the file checks (module_image.sh, tool_image.sh) share: what they expect of an image of

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # shellcheck disable=SC2034  # settings for the scripts that source this file
 # The wine harness: its settings, the run's files and the helpers of every script under

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A reader whose device vanishes in the middle of a reply (the simulator's hangup fault): the
 # control sees the device lost at once, as on Linux, both with a time limit and without one.
 # Each case gets a simulator of its own on COM2, so that the run's simulator on COM1 stays.

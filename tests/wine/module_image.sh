@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The built ORVA_RFID.OCX as a file: a DLL of its width (ORVA_WIDTH 32: PE32 for
 # i386, 64: PE32+ for x86-64) whose export directory is named ORVA_RFID.OCX and
 # holds exactly the four entry points at ordinals 1 to 4, undecorated, and

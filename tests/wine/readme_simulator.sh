@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The README's lines that point a COM port of a wine prefix at the simulator ("The simulator
 # from Windows", the block under "Under wine"), run as they stand from the top of the tree in a
 # fresh prefix of their own (a session must end for the port to take effect, and the fixture's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every example of the reference (docs/reference) as a developer runs it, against the simulator
 # on COM1: each VBScript example through the script host of the test's width, with the constants
 # (OrvaRfidCodes.vbs) in front of it, and each C++ example, a program of the width's build. Each must exit

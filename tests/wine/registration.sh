@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Self-registration of ORVA_RFID.OCX of the test's width: what its regsvr32 writes into its view
 # of the registry, that regsvr32 /u removes exactly that, and that registering again restores it.
 # The set-up fixture has registered the control of each width that is built; while the one of the

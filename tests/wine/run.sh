@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs one Windows test program or script under the harness's wine session:
 #   run.sh exe PROGRAM.exe MARKER [ARGS...]   a program of the Windows build's bin directory
 #   run.sh vbs SCRIPT.vbs MARKER [ARGS...]    a script, through cscript

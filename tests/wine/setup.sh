@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fixture set-up of the wine tests: the private 64-bit prefix (created once, reused), one
 # persistent wineserver for the whole run, the reader simulator behind COM1, and both controls
 # registered side by side: the 32-bit one by the 32-bit regsvr32, the 64-bit one by the 64-bit

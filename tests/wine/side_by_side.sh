@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Both controls in the one 64-bit prefix, as the set-up fixture registered them: the registry's
 # 32-bit and 64-bit views each name their own control's file, a 64-bit and a 32-bit script read
 # the same simulated reader one after the other (what one writes the other reads), and each width

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The built orva-rfid.exe as a file: a program of its width (ORVA_WIDTH 32: PE32
 # for i386, 64: PE32+ for x86-64), not a DLL, that exports no
 # Dll* entry point, imports no registration and no dialog functions, and whose

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The trace of the control, switched on from outside the host program: by the environment
 # variable ORVA_RFID_TRACE and by the registry value HKCU\Software\ORVA RFID\Trace. A script
 # runs every transaction against a simulator of its own on COM2; its trace holds every command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orva-rfid-sim: a simulated RFID reader/writer on a pseudo-terminal, for developing and testing
 // host programs without the hardware.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vocabulary of orva-rfid-sim in one table: each option with the form of its value and
 // where the parser puts it, and what --help, the manual page and the bash completion say and
 // offer for it. An option added here is parsed, checked, documented and completed without

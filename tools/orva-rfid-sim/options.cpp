@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parser of orva-rfid-sim's command line, driven by its table (option_table.cpp): the table
 // says which options there are, the form of each value and where it goes; the parser knows the
 // syntax and the checks of each form.

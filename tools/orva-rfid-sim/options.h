@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of orva-rfid-sim: options only, each "--name value" or "--name=value".
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/orva-rfid-sim/run.h"
 
 #include <poll.h>

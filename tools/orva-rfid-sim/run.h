@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated reader of orva-rfid-sim at work: on a pseudo-terminal until SIGINT, SIGTERM or
 // the control line quit.
 #pragma once

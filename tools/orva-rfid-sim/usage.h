@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What orva-rfid-sim's --help and its manual page say: its options (from the table of
 // option_table.h), control lines, exit codes, examples and files, in one place.
 #pragma once

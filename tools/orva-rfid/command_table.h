@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vocabulary of orva-rfid in one table: each command with its arguments and each option,
 // with the form of its value and where the parser puts it, and what --help, the manual page
 // and the bash completion say and offer for it. A command or an option added here is parsed,

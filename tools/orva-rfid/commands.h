@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands of orva-rfid. Each returns the tool's exit status: the control's result code, or
 // one of the tool's own (exit_status.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // demo: a guided tour of the control's transactions, against the built-in simulated reader
 // unless a port is given. Each step says what it does and what came of it.
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/orva-rfid/exit_status.h"
 
 #include "protocol/result_codes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exit statuses of orva-rfid beside the control's result codes (0 success, 1 to 22 the
 // control's failures): the tool's own ones, each with its value, the name that its JSON error
 // objects carry and what it means, as --help and the manual page list them. Their values are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ctrl-C (and on Linux SIGTERM) as a request to end a long-running command cleanly: the
 // handlers only set a flag. On Linux they are installed without SA_RESTART, and the tool's
 // serial platform watches the flag, so that a wait for the reader ends early.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // list: the serial devices as the system describes them, none of them opened.
 #include <cstdlib>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The local calendar time of a moment and its offset from UTC, which the C library gives each
 // platform in its own way.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/orva-rfid/local_time.h"
 
 namespace orva::cli {

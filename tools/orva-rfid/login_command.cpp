@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // login: Login with a password read from standard input, never from the command line.
 #include "tools/orva-rfid/commands.h"
 #include "tools/orva-rfid/interrupt.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orva-rfid: reads and writes pages of RFID tags through the reader control, from a shell.
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parser of orva-rfid's command line, driven by its table (command_table.cpp): the table
 // says which options and commands there are, the form of each value and where it goes; the
 // parser knows the syntax and the rules common to all of them.

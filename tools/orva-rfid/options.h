@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of orva-rfid: global options, one command and its arguments.
 #pragma once
 

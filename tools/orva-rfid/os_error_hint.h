@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a user can do about the reason the operating system gave for a port that failed: the
 // hint that follows the reason on the tool's failure line.
 #pragma once

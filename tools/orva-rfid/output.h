@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tool prints: result lines as text or JSON on standard output, failures as
 // "orva-rfid: MESSAGE (CODE)" (with the operating system's reason where there is one) on
 // standard error, and a waiting indicator on a terminal.

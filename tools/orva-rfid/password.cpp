@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/orva-rfid/password.h"
 
 #include "tools/orva-rfid/terminal.h"

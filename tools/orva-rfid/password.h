@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a login password: the first line of standard input, or typed at a prompt without echo
 // when standard input is a terminal. The password exists only in a fixed buffer that is wiped
 // when it goes out of scope.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What helps a user who may not open a device, from its owner, group and mode: the same
 // words on every failure line and in list.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // read: one page, once (ReadPageOnce) or waiting for a tag up to a time limit (ReadPageWait),
 // which Ctrl-C ends.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader a command talks to: a control whose port is the user's port number, and on Linux
 // also a device path mapped onto port 1, or a simulated reader started in-process and mapped
 // onto port 1.

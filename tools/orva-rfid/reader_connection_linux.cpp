@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "serial/comm_linux.h"
 #include "simulator/reader_simulator.h"
 #include "tools/orva-rfid/interrupt.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/orva-rfid/output.h"
 #include "tools/orva-rfid/reader_connection.h"
 

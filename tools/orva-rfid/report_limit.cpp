@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/orva-rfid/report_limit.h"
 
 namespace orva::cli {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rate limit of watch's reports: a reader that floods line noise must not flood the log
 // that standard error goes to. Each kind of report (the control's result code) is shown at most
 // kPerSecond times a second; the ones held back are counted, and one summary line a period says

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // reset: the reader's reset command.
 #include "tools/orva-rfid/commands.h"
 #include "tools/orva-rfid/reader_connection.h"

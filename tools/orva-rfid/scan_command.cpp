@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scan: GetVersion on every serial device, each with a control of its own, all at once; for a
 // device without an answer, why.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serial devices of a machine as list shows them and scan asks them, found without opening
 // any of them.
 #pragma once

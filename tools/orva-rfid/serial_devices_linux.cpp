@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serial devices from what the kernel says of them in sysfs (/sys/class/tty/NAME: the
 // device's driver, its USB ancestor with idVendor, idProduct and serial, a UART's type) and
 // from udev's stable names (/dev/serial/by-id). Nothing here opens a device.

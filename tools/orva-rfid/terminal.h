@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tool needs of the terminal or console it runs in: whether a stream is one, a prompt
 // without echo, reading standard input byte by byte, and the set-up of the standard streams.
 #pragma once

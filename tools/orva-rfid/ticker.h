@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps a terminal's status line current while the main thread is blocked in a transaction:
 // a thread that rewrites it every quarter second. Nothing runs when the status line is off.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // version: the reader's identity from GetVersion.
 #include "framework/common/host_string.h"
 #include "tools/orva-rfid/commands.h"

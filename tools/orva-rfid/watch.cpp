@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/orva-rfid/watch.h"
 
 #include <cstdint>

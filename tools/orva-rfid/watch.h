@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Continuous reading of one page: InitReader, ReadPage until enough deliveries, an interrupt or
 // a lost reader, and always CloseReader. Line noise is reported, a few lines a second of each
 // kind and a count of the rest (ReportLimit), and watching goes on.

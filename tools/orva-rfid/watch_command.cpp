@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // watch: continuous reading of one page until N deliveries, Ctrl-C or a lost reader (with
 // --reconnect, until N deliveries or Ctrl-C).
 #include "tools/orva-rfid/commands.h"

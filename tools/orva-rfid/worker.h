@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The few threads of the tool: the status line's ticker and the parallel questions of scan.
 // The Windows toolchain's standard library has no threads, so each platform supplies these;
 // their mutex is the platform seam's (serial/mutex.h).

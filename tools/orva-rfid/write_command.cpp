@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // write: WritePage, which verifies the data by reading them back.
 #include "tools/orva-rfid/commands.h"
 #include "tools/orva-rfid/reader_connection.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orva-usage-writer: writes the manual page or the bash completion of orva-rfid or
 // orva-rfid-sim, from the description and the table of commands and options that also give
 // the tool's --help and drive its parser. Run by the build; not installed.

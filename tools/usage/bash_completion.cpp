@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bash completion script of a tool, written from its command line: on Tab, the value of the
 // option before the cursor, else an option (after "-"), else a command, else what the command's
 // argument at the cursor takes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/usage/command_line.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tool's command line as its --help, its manual page and its bash completion show it: its
 // commands with their arguments, its options, what each is for and what the completion offers
 // for it. Each tool makes this from its one table of commands and options, which also drives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One description of a command-line tool that gives both its --help text and its manual page,
 // so that the two cannot say different things: the commands and options with what they do, the
 // exit codes, examples, files and related pages.

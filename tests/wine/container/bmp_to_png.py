@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Converts an uncompressed 24- or 32-bit BMP into a PNG: bmp_to_png.py IN.bmp OUT.png"""
 import struct
 import sys

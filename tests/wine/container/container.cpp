@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orva-container.exe: the test container of ORVA_RFID.OCX. Exit code: the
 // number of failed checks; the last line is the marker "container done".
 #include "tests/wine/container/container.h"

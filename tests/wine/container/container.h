@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test container: creates the control the way a form designer does and
 // checks its presentation through the OLE interfaces. Each group of checks
 // lives in its own file and records its results with orva::winetest::Expect.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box through IDispatch and the property page, directly and in the
 // system's property frame opened by the Properties verb. A helper thread finds
 // each modal window, reads it and closes it while the control's call blocks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Design-time drawing through IViewObject2::Draw: into a memory DC whose
 // pixels are read back, and into an enhanced metafile whose records give the
 // exact rectangle, alignment and text position.

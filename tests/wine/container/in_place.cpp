@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In-place activation in a design-mode site of our own: Hide takes a UI-active
 // control out of the user interface (the site sees OnUIDeactivate, the frame's
 // active object is cleared) before it hides the window, and Show or UI

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control's persisted properties through a stream, a storage and a
 // property bag: saved as the framework's archive record of version 1.0,
 // loaded back, loaded from records of another version and from the named

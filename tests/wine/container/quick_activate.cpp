@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // IQuickActivate as containers of every age call it: the record QACONTAINER of today's headers,
 // the older one without its last two fields (pOleControlSite, pServiceProvider), a larger one
 // of a newer container, and records too small to hold the older layout; the container's event

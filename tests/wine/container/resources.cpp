@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presentation resources read back from the module file: the strings,
 // the two dialog templates control by control, the toolbox bitmap and the
 // icon group, all in German (Austria).

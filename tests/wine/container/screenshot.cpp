@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orva-container-shot.exe OUTDIR: shows the control as a form designer does
 // (a design-time form with a dot grid and the control drawn through
 // IViewObject2::Draw) and its About box, and writes each window's picture as

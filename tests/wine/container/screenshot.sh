@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes the pictures of the control in a form designer: the design-time
 # drawing and the About box, into docs/design-time.png and docs/about-box.png.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/wine/host/checks.h"
 
 #include <cstdio>

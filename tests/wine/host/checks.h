@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counting checks for the Windows test programs: each failed check prints a FAIL line; the
 // program ends with a summary, its marker line, and the number of failures as exit code.
 #pragma once

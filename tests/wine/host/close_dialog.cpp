@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Closes the first dialog box that a program of the wine session shows, as its user would with
 // the OK button: the reference's examples that show a modal dialog (the About box) run this way.
 // Exits 0 when it closed one, 1 when none appeared within 20 s.

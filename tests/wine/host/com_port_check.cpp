@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks the harness's serial link: opens the COM port named on the command line (default
 // COM1), asks the reader for its version line and prints it. Exit code 0 when a line starting
 // with "V" came back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/wine/host/dispatch_call.h"
 
 namespace orva::winetest {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calls through IDispatch::Invoke with the argument types that an early-bound client uses:
 // VT_I2 by value for short, VT_BOOL for BOOL, VT_BSTR for BSTR, VT_BYREF|VT_BSTR for BSTR*.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text a string parameter of a dispatch method receives (DispatchArg<const char*>), for
 // every kind of argument a host passes: exact text arrives byte for byte in the ANSI code page
 // (Windows-1252 under the harness), and a string without exact text arrives as the empty text

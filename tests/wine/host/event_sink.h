@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A minimal sink of the control's (empty) event interface, as a host hands it
 // over to Advise or to quick activation; it lives on the test's stack and
 // counts its references.

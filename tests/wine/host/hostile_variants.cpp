@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile variants that no script can make, in both widths: how the framework turns a number
 // argument into a short or a BOOL (VB's rounding, NaN, the infinities and values out of range
 // refused), and every method of the registered control with a self-referencing variant, a chain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control's five fixed identities, from the module's one source of them
 // (control/win32/ORVA_RFID_guids.h, which holds them as bare GUID text).
 #pragma once

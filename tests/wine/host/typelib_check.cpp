@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks the control's type library as a host sees it: found through the registration
 // (the control's CLSID from its ProgID, the library from CLSID\{...}\TypeLib) and loaded with
 // LoadRegTypeLib(libid, 1, 0, 0); then every attribute, type and method against a table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An early-bound C++ client of the ORVA RFID control: creates it with CoCreateInstance and
 // calls it through IDispatch::Invoke with the argument types of the type library, against the
 // reader simulator on COM1 (version line "VA BC0102 234", set by the harness). Also checks the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fixture clean-up of the installer tests: ends their simulator and their prefix's wineserver.
 # shellcheck source=tests/wine/installer/lib.sh
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A control that does not register fails the installation and undoes it: the control that did
 # register is unregistered, every file and the uninstall entry are gone, also those of an
 # earlier installation that the failed one replaced. The installers of the cases are built

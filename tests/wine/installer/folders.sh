@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The folders: /D= chooses the folder of the 64-bit side (the 32-bit control stays in the
 # 32-bit Program Files), a later setup without /D= goes there too and one with another /D= is
 # refused; the uninstaller removes only the installation its entry names, never the files

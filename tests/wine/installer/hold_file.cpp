@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Holds a module as a host that has it loaded holds it on Windows: loaded into this process,
 // and open for reading with neither write nor delete shared, so that no other program can
 // replace, rename or delete the file until this program ends. (Windows refuses to delete or

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Files in use, as hosts hold their loaded controls (hold): the uninstallation removes what it
 # can, schedules the rest for the next restart, exits with 3010 and keeps the uninstall entry;
 # after the hosts end and a restart nothing of ours is left. An installation over a control

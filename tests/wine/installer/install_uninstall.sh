@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The installer in the fresh 64-bit prefix, silently: what it installs where (the reference and
 # its Start-menu entries among it), the uninstall entry, both controls registered in their own
 # views from their own files, a script of each width reading the simulated reader through them;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # shellcheck disable=SC2034  # settings for the scripts that source this file
 # Settings and helpers of the installer tests; sourced by every script here. It brings the wine

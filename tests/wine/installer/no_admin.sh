@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Setup and the uninstaller refuse to run without administrator rights, with the exit code
 # ERROR_ELEVATION_REQUIRED, and change nothing. orva-run-limited.exe starts them with a token
 # in which the Administrators group counts for denying access only, as for a standard user.

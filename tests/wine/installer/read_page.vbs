@@ -1,3 +1,4 @@
+' SPDX-License-Identifier: MIT
 ' Reads a page of the simulated tag on COM1 through the installed control, from a script host
 ' of either width:
 '     cscript //nologo read_page.vbs ARCH [PAGE [DATA]]

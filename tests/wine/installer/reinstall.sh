@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A second installation over the first: it succeeds, both controls work from the same files,
 # and one uninstallation removes all of it.
 # shellcheck source=tests/wine/installer/lib.sh

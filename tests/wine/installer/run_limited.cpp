@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program as a user without administrator rights runs it: with this process's token
 // restricted so that the Administrators group counts for denying access only, and without
 // its privileges. The installer tests start setup and the uninstaller through it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fixture set-up of the installer tests: a fresh 64-bit prefix (the installer has never run in
 # it), COM1 pointed at a simulator of its own, and a record of what the fresh prefix holds, to
 # which every test compares what an uninstallation leaves.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The installer on 32-bit Windows, in a fresh 32-bit prefix beside the fixture's: only the
 # 32-bit control and the 32-bit orva-rfid.exe, all in C:\Program Files\ORVA RFID, registered in
 # the one view; a script reads the simulated reader through it; the uninstallation leaves the

@@ -1,3 +1,4 @@
+' SPDX-License-Identifier: MIT
 ' The helpers of the harness's test scripts. The harness puts this file in front of each script
 ' (test_script in lib.sh): this cscript has neither ExecuteGlobal nor .wsf jobs, so a script
 ' cannot load a file of its own. A script therefore starts with its own comment, not with

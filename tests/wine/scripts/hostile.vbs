@@ -1,3 +1,4 @@
+' SPDX-License-Identifier: MIT
 ' Hostile arguments through a script client (cscript), against the reader simulator on COM1:
 ' every method of the control with each value of a table of hostile values in each position of
 ' its parameters (the others plain), and with too few and too many arguments. Each call either

@@ -1,3 +1,4 @@
+' SPDX-License-Identifier: MIT
 ' A reader whose device vanishes in the middle of its reply (lost_device.sh starts a simulator
 ' with the hangup fault behind the port): ReadPageWait reports the failed read (12) at once,
 ' whatever its time limit, and leaves its string as it was.

@@ -1,3 +1,4 @@
+' SPDX-License-Identifier: MIT
 ' One step of side_by_side.sh, run through the cscript of either width against the reader
 ' simulator on COM1: names the width of its script host, then
 '   /page:<n> [/write:<16 hex digits>]   writes the page (when asked) and reads it back

@@ -1,3 +1,4 @@
+' SPDX-License-Identifier: MIT
 ' End-to-end suite of the ORVA RFID control through a script client (cscript): every method of
 ' the dispatch interface, against the reader simulator on COM1.
 '

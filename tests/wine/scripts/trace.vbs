@@ -1,3 +1,4 @@
+' SPDX-License-Identifier: MIT
 ' The calls whose trace trace.sh compares with the log of the simulator behind the port: every
 ' transaction of the control once, a refused login among them. The trace is switched on from
 ' outside (the environment or the registry); the script knows nothing of it.
