@@ -110,16 +110,24 @@ std::string Joined(const std::vector<std::string>& parts) {
 
 // ---- the four forms of a declaration, from the table ----
 
-std::string Idl(const Method& m) {
-    static const std::map<Kind, std::string> types = {{Kind::kVoid, "void"},
-                                                      {Kind::kShort, "short"},
-                                                      {Kind::kBool, "VARIANT_BOOL"},
-                                                      {Kind::kStrIn, "BSTR"},
-                                                      {Kind::kStrOut, "BSTR*"}};
+using TypeNames = std::map<Kind, std::string>;
+
+// The COM types of the type library, which the C++ class of the examples declares too.
+const TypeNames kComTypes = {{Kind::kVoid, "void"},
+                             {Kind::kShort, "short"},
+                             {Kind::kBool, "VARIANT_BOOL"},
+                             {Kind::kStrIn, "BSTR"},
+                             {Kind::kStrOut, "BSTR*"}};
+
+// "RESULT NAME(TYPE PARAM, ...);" with the language's names of the types.
+std::string CStyle(const Method& m, const TypeNames& types) {
     std::vector<std::string> params;
     for (const Param& p : m.params) params.push_back(types.at(p.kind) + " " + p.name);
-    return "[id(" + std::to_string(m.dispid) + ")] " + types.at(m.result) + " " + m.name + "(" +
-           Joined(params) + ");";
+    return types.at(m.result) + " " + m.name + "(" + Joined(params) + ");";
+}
+
+std::string Idl(const Method& m) {
+    return "[id(" + std::to_string(m.dispid) + ")] " + CStyle(m, kComTypes);
 }
 
 std::string Vb(const Method& m) {
@@ -137,26 +145,15 @@ std::string Vb(const Method& m) {
 }
 
 std::string CSharp(const Method& m) {
-    static const std::map<Kind, std::string> types = {{Kind::kVoid, "void"},
-                                                      {Kind::kShort, "short"},
-                                                      {Kind::kBool, "bool"},
-                                                      {Kind::kStrIn, "string"},
-                                                      {Kind::kStrOut, "ref string"}};
-    std::vector<std::string> params;
-    for (const Param& p : m.params) params.push_back(types.at(p.kind) + " " + p.name);
-    return types.at(m.result) + " " + m.name + "(" + Joined(params) + ");";
+    static const TypeNames types = {{Kind::kVoid, "void"},
+                                    {Kind::kShort, "short"},
+                                    {Kind::kBool, "bool"},
+                                    {Kind::kStrIn, "string"},
+                                    {Kind::kStrOut, "ref string"}};
+    return CStyle(m, types);
 }
 
-std::string Cpp(const Method& m) {
-    static const std::map<Kind, std::string> types = {{Kind::kVoid, "void"},
-                                                      {Kind::kShort, "short"},
-                                                      {Kind::kBool, "VARIANT_BOOL"},
-                                                      {Kind::kStrIn, "BSTR"},
-                                                      {Kind::kStrOut, "BSTR*"}};
-    std::vector<std::string> params;
-    for (const Param& p : m.params) params.push_back(types.at(p.kind) + " " + p.name);
-    return types.at(m.result) + " " + m.name + "(" + Joined(params) + ");";
-}
+std::string Cpp(const Method& m) { return CStyle(m, kComTypes); }
 
 class MethodPage : public testing::TestWithParam<Method> {};
 
