@@ -22,6 +22,7 @@
 #include "tests/cli/lines.h"
 #include "tests/cli/tool_process.h"
 #include "tests/support/child_process.h"
+#include "tests/support/markdown_blocks.h"
 
 namespace orva::cli::testing {
 namespace {
@@ -195,14 +196,10 @@ TEST_F(JsonSchemaTest, TheExamplesOfTheDocumentFollowTheSchema) {
     std::ifstream doc(std::string(ORVA_SOURCE_DIR) + "/docs/json.md");
     ASSERT_TRUE(doc.good());
     std::vector<std::string> examples;
-    bool inside = false;
-    for (std::string line; std::getline(doc, line);) {
-        if (line == "```json") {
-            inside = true;
-        } else if (line == "```") {
-            inside = false;
-        } else if (inside && !line.empty()) {
-            examples.push_back(line);
+    for (const orva::testing::FencedBlock& block : orva::testing::FencedBlocks(doc)) {
+        if (block.language != "json") continue;
+        for (const std::string& line : block.lines) {
+            if (!line.empty()) examples.push_back(line);
         }
     }
     EXPECT_GE(examples.size(), 15u);

@@ -15,6 +15,7 @@
 
 #include "control/trace.h"
 #include "tests/integration/simulated_reader.h"
+#include "tests/support/markdown_blocks.h"
 
 namespace orva {
 
@@ -38,19 +39,10 @@ std::vector<std::string> Events(const std::vector<std::string>& lines) {
 
 std::vector<std::string> DocumentedTrace(const std::string& name) {
     std::ifstream in(ORVA_TROUBLESHOOTING_DOC);
-    std::vector<std::string> lines;
-    bool marked = false, inside = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line == "<!-- trace: " + name + " -->") {
-            marked = true;
-        } else if (marked && line.rfind("```", 0) == 0) {
-            if (inside) break;
-            inside = true;
-        } else if (inside) {
-            lines.push_back(line);
-        }
+    for (const orva::testing::FencedBlock& block : orva::testing::FencedBlocks(in)) {
+        if (block.before == "<!-- trace: " + name + " -->") return block.lines;
     }
-    return lines;
+    return {};
 }
 
 struct Case {

@@ -15,6 +15,7 @@
 
 #include "control/dispatch_methods.h"
 #include "protocol/result_codes.h"
+#include "tests/support/markdown_blocks.h"
 
 namespace {
 
@@ -67,37 +68,18 @@ std::vector<std::string> Pages() {
     return pages;
 }
 
-struct Block {
-    std::string language;
-    std::string text;  // without the fences and the last line's end
-};
+using orva::testing::FencedBlock;
 
-// The fenced blocks of a page, in order.
-std::vector<Block> Blocks(const std::string& page) {
-    std::vector<Block> blocks;
+std::vector<FencedBlock> Blocks(const std::string& page) {
     std::istringstream in(page);
-    std::string line;
-    const std::regex open("^```([a-z+]*)$");
-    bool inside = false;
-    std::smatch match;
-    while (std::getline(in, line)) {
-        if (!inside && std::regex_match(line, match, open)) {
-            blocks.push_back({match[1], ""});
-            inside = true;
-        } else if (inside && line == "```") {
-            if (!blocks.back().text.empty()) blocks.back().text.pop_back();
-            inside = false;
-        } else if (inside) {
-            blocks.back().text += line + "\n";
-        }
-    }
-    return blocks;
+    return orva::testing::FencedBlocks(in);
 }
 
-std::vector<std::string> BlocksOf(const std::vector<Block>& blocks, const std::string& language) {
+std::vector<std::string> BlocksOf(const std::vector<FencedBlock>& blocks,
+                                  const std::string& language) {
     std::vector<std::string> texts;
-    for (const Block& block : blocks) {
-        if (block.language == language) texts.push_back(block.text);
+    for (const FencedBlock& block : blocks) {
+        if (block.language == language) texts.push_back(block.Text());
     }
     return texts;
 }
@@ -159,7 +141,7 @@ class MethodPage : public testing::TestWithParam<Method> {};
 
 TEST_P(MethodPage, DeclaresTheMethodAsTheTableDoesInEveryForm) {
     const Method& m = GetParam();
-    const std::vector<Block> blocks = Blocks(ReadPage(m.name + ".md"));
+    const std::vector<FencedBlock> blocks = Blocks(ReadPage(m.name + ".md"));
     ASSERT_FALSE(blocks.empty()) << "no page " << m.name << ".md with fenced blocks";
     const struct {
         const char* language;
@@ -173,7 +155,7 @@ TEST_P(MethodPage, DeclaresTheMethodAsTheTableDoesInEveryForm) {
 
 TEST_P(MethodPage, HasOneExampleInEachHostLanguageAndTheOutputOfTheScript) {
     const Method& m = GetParam();
-    const std::vector<Block> blocks = Blocks(ReadPage(m.name + ".md"));
+    const std::vector<FencedBlock> blocks = Blocks(ReadPage(m.name + ".md"));
     for (const char* language : {"vbscript", "vba", "csharp", "cpp"}) {
         EXPECT_EQ(BlocksOf(blocks, language).size(), 1u) << m.name << ".md, ```" << language;
     }
@@ -203,15 +185,15 @@ TEST(ReferenceExamples, CallOnlyMethodsOfTheTable) {
     const std::regex call("\\brfid\\.([A-Za-z_]+)");
     int calls = 0;
     for (const std::string& page : Pages()) {
-        for (const Block& block : Blocks(ReadPage(page))) {
+        for (const FencedBlock& block : Blocks(ReadPage(page))) {
             // Late-bound calls, which no compiler checks; the C++ examples call the class of
             // the reference, which the Windows builds compile.
             if (block.language != "vbscript" && block.language != "vba" &&
                 block.language != "csharp") {
                 continue;
             }
-            for (std::sregex_iterator it(block.text.begin(), block.text.end(), call), end;
-                 it != end; ++it) {
+            const std::string text = block.Text();
+            for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
                 ++calls;
                 EXPECT_EQ(known.count((*it)[1]), 1u)
                     << page << ", ```" << block.language << ": rfid." << (*it)[1]
