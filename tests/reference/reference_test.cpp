@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "control/dispatch_methods.h"
+#include "framework/common/host_string.h"
 #include "protocol/result_codes.h"
 #include "tests/support/markdown_blocks.h"
 
@@ -218,21 +219,9 @@ TEST(ReferenceExamples, EveryPageLinksOnlyToPagesThatExist) {
 
 // ---- the page of codes ----
 
-// The control's single-byte Windows-1252 text as UTF-8; its messages use only ASCII and
-// Latin-1 letters, which Windows-1252 and Unicode share.
-std::string Utf8(const char* text) {
-    std::string out;
-    for (const unsigned char c : std::string(text)) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            EXPECT_GE(c, 0xA0) << "a byte of Windows-1252 beyond Latin-1: " << int(c);
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+// The control's single-byte Windows-1252 text as UTF-8, widened as the control hands it to a
+// host.
+std::string Utf8(const char* text) { return orva::HostString(text).Utf8(); }
 
 TEST(CodesPage, HoldsEveryCodeWithItsNameAndBothMessagesAsTheControlGivesThem) {
     std::istringstream in(ReadPage("codes.md"));
