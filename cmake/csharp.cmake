@@ -3,6 +3,7 @@
 # errors, and Microsoft.CSharp is referenced for late binding with `dynamic`. Without mcs (package
 # mono-mcs) the checks are not added.
 find_program(ORVA_MCS mcs)
+set(ORVA_MCS_FLAGS -nologo -warnaserror+ -r:Microsoft.CSharp)
 
 # orva_add_csharp_check(NAME SOURCE...): a test NAME that compiles the sources into one program.
 function(orva_add_csharp_check name)
@@ -11,6 +12,5 @@ function(orva_add_csharp_check name)
     return()
   endif()
   add_test(NAME ${name}
-           COMMAND ${ORVA_MCS} -nologo -warnaserror+ -r:Microsoft.CSharp
-                   -out:${CMAKE_CURRENT_BINARY_DIR}/${name}.exe ${ARGN})
+           COMMAND ${ORVA_MCS} ${ORVA_MCS_FLAGS} -out:${CMAKE_CURRENT_BINARY_DIR}/${name}.exe ${ARGN})
 endfunction()

@@ -2,7 +2,7 @@
 # The C# sample as its project builds it: the sample's folder as the installer lays it out (the
 # sample's files and OrvaRfidCodes.cs beside them), and mcs compiling exactly the files that
 # OrvaRfidSample.csproj names as Compile items, warnings as errors.
-#   cmake -DMCS=<mcs> -DSAMPLE_DIR=<samples/csharp> -DSDK_DIR=<constants> -DWORK_DIR=<dir>
+#   cmake -DMCS=<mcs> -DMCS_FLAGS=<the flags of cmake/csharp.cmake> -DSAMPLE_DIR=<samples/csharp> -DSDK_DIR=<constants> -DWORK_DIR=<dir>
 #         -P csharp_project.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
 file(GLOB sample_files ${SAMPLE_DIR}/*)
@@ -21,7 +21,7 @@ if(NOT sources)
   message(FATAL_ERROR "OrvaRfidSample.csproj names no Compile items")
 endif()
 message(STATUS "compiling ${sources}")
-execute_process(COMMAND ${MCS} -nologo -warnaserror+ -r:Microsoft.CSharp -out:OrvaRfidSample.exe ${sources}
+execute_process(COMMAND ${MCS} ${MCS_FLAGS} -out:OrvaRfidSample.exe ${sources}
                 WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "mcs failed (${rc}) on ${sources}")
